@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <string>
 
+#include "fileops/file_error.h"
+
 namespace fe {
 
 // Renames `item` to `folder`/its name with the no-replace rename. A name already taken fails with
-// the "files-name-exists" text; other errors carry the system's text.
-std::expected<void, std::string> move_into(const std::filesystem::path& item, const std::filesystem::path& folder);
+// NameExists; other refusals are System errors.
+std::expected<void, FileError> move_into(const std::filesystem::path& item, const std::filesystem::path& folder);
 
 }  // namespace fe

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <utility>
 
-#include "i18n/i18n.h"
 #include "model/dir_reader.h"
 #include "model/utf8.h"
 
@@ -29,19 +28,13 @@ bool is_white_space(UChar32 c) {
   return c >= 0 && u_isUWhiteSpace(c);
 }
 
-std::string inspect_failed(const std::filesystem::path& path, int error) {
-  return tr_args("files-destination-inspect-failed",
-                 {{"path", utf8_lossy(path.native())}, {"error", std::string(std::strerror(error))}});
-}
-
 // Whether `name` exists inside the folder open as `folder_fd`, without following a final link.
-std::expected<bool, std::string> exists_in(int folder_fd, const std::string& name,
-                                           const std::filesystem::path& folder) {
+std::expected<bool, FileError> exists_in(int folder_fd, const std::string& name, const std::filesystem::path& folder) {
   struct stat st;
   if (::fstatat(folder_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
   const int error = errno;
   if (error == ENOENT) return false;
-  return std::unexpected(inspect_failed(folder / name, error));
+  return std::unexpected(FileError::inspect_failed(folder / name, error));
 }
 
 }  // namespace
@@ -66,34 +59,34 @@ std::string_view trim_white_space(std::string_view text) noexcept {
   return text;
 }
 
-std::expected<std::string, std::string> validate_name(std::string_view text) {
+std::expected<std::string, FileError> validate_name(std::string_view text) {
   const auto name = trim_white_space(text);
-  if (name.empty()) return std::unexpected(tr("files-name-empty"));
-  if (name.find('/') != std::string_view::npos) return std::unexpected(tr("files-name-slash"));
+  if (name.empty()) return std::unexpected(FileErrc::NameEmpty);
+  if (name.find('/') != std::string_view::npos) return std::unexpected(FileErrc::NameSlash);
   // A NUL would end the name early at the system call, naming some other item.
   if (name == "." || name == ".." || name.find('\0') != std::string_view::npos) {
-    return std::unexpected(tr("files-name-invalid"));
+    return std::unexpected(FileErrc::NameInvalid);
   }
   return std::string(name);
 }
 
-std::expected<bool, std::string> destination_exists(const std::filesystem::path& path) {
+std::expected<bool, FileError> destination_exists(const std::filesystem::path& path) {
   struct stat st;
   if (::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
   const int error = errno;
   if (error == ENOENT) return false;
-  return std::unexpected(inspect_failed(path, error));
+  return std::unexpected(FileError::inspect_failed(path, error));
 }
 
-std::expected<std::filesystem::path, std::string> unique_destination(const std::filesystem::path& folder,
-                                                                     std::string_view name) {
+std::expected<std::filesystem::path, FileError> unique_destination(const std::filesystem::path& folder,
+                                                                   std::string_view name) {
   // Candidates are probed relative to the folder, so `name` must not reach outside it.
   if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string_view("/\0", 2)) != name.npos) {
-    return std::unexpected(tr("files-name-invalid"));
+    return std::unexpected(FileErrc::NameInvalid);
   }
   // One descriptor for every probe: the folder path is resolved once, not up to 9999 times.
   const UniqueFd folder_fd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!folder_fd.valid()) return std::unexpected(inspect_failed(folder, errno));
+  if (!folder_fd.valid()) return std::unexpected(FileError::inspect_failed(folder, errno));
 
   std::string candidate(name);
   auto taken = exists_in(folder_fd.get(), candidate, folder);
@@ -111,8 +104,7 @@ std::expected<std::filesystem::path, std::string> unique_destination(const std::
     if (!taken) return std::unexpected(std::move(taken.error()));
     if (!*taken) return folder / candidate;
   }
-  return std::unexpected(tr_args("files-destination-names-exhausted",
-                                 {{"name", utf8_lossy(name)}, {"path", utf8_lossy(folder.native())}}));
+  return std::unexpected(FileError::named(FileErrc::NamesExhausted, std::string(name), folder));
 }
 
 }  // namespace fe

@@ -7,27 +7,29 @@
 #include <string>
 #include <string_view>
 
+#include "fileops/file_error.h"
+
 namespace fe {
 
 // `text` without Unicode white space at either end. Ill-formed UTF-8 is not white space and stops
 // the trimming where it starts.
 std::string_view trim_white_space(std::string_view text) noexcept;
 
-// The trimmed `text` when it is usable as one file name: empty is "files-name-empty", a '/' is
-// "files-name-slash", and ".", ".." or a NUL byte are "files-name-invalid". Nothing else is refused
+// The trimmed `text` when it is usable as one file name: empty is NameEmpty, a '/' is NameSlash,
+// and ".", ".." or a NUL byte are NameInvalid. Nothing else is refused
 // here; the file system has the last word.
-std::expected<std::string, std::string> validate_name(std::string_view text);
+std::expected<std::string, FileError> validate_name(std::string_view text);
 
 // Whether something exists at `path`, without following a final symbolic link (so a dangling link
-// exists). Only "not found" means false; any other failure is "files-destination-inspect-failed".
-std::expected<bool, std::string> destination_exists(const std::filesystem::path& path);
+// exists). Only "not found" means false; any other failure is DestinationInspectFailed.
+std::expected<bool, FileError> destination_exists(const std::filesystem::path& path);
 
 // `folder`/`name` when that is free, else the first free "stem n.ext" for n = 2..9999 (a leading
 // '.' does not start an extension). `name` is one file name in the file system's bytes. An
 // inspection failure ends the search with its error; when every number is taken the result is
-// "files-destination-names-exhausted". The answer is a snapshot: the caller creates right away and
+// NamesExhausted. The answer is a snapshot: the caller creates right away and
 // fails if someone got there first.
-std::expected<std::filesystem::path, std::string> unique_destination(const std::filesystem::path& folder,
-                                                                     std::string_view name);
+std::expected<std::filesystem::path, FileError> unique_destination(const std::filesystem::path& folder,
+                                                                   std::string_view name);
 
 }  // namespace fe

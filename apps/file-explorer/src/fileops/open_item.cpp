@@ -5,9 +5,14 @@
 
 namespace fe {
 
-std::expected<void, std::string> open_with_desktop(const std::filesystem::path& path) {
-  if (!is_valid_utf8(path.native())) return std::unexpected("the desktop opener takes UTF-8 paths");
-  return vemo_ui::host::current().open_document(path);
+std::expected<void, FileError> open_with_desktop(const std::filesystem::path& path) {
+  if (!is_valid_utf8(path.native())) return std::unexpected(FileErrc::OpenerNeedsUtf8);
+  auto opened = vemo_ui::host::current().open_document(path);
+  if (opened) return {};
+  FileError error(FileErrc::OpenerFailed);
+  error.path = path;
+  error.detail = std::move(opened.error());
+  return std::unexpected(std::move(error));
 }
 
 }  // namespace fe

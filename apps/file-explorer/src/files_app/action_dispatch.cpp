@@ -197,7 +197,8 @@ DispatchResult rename_action(FileExplorerWidget& explorer, std::string_view payl
   const std::filesystem::path path((*parts)[0]);
   if (!explorer.index_of(path)) return DispatchError{kNotVisible};
   if (explorer.current_in_archive()) return DispatchError{tr("files-archive-read-only")};
-  if (auto renamed = explorer.rename_entry(path, (*parts)[1]); !renamed) return DispatchError{renamed.error()};
+  if (auto renamed = explorer.rename_entry(path, (*parts)[1]); !renamed)
+    return DispatchError{describe(renamed.error())};
   return Handled{};
 }
 
@@ -205,7 +206,8 @@ DispatchResult new_folder_action(FileExplorerWidget& explorer, std::string_view 
   auto name = decode_string_payload(payload);
   if (!name) return DispatchError{name.error()};
   if (explorer.current_in_archive()) return DispatchError{tr("files-archive-read-only")};
-  if (auto created = explorer.create_folder_here(*name, false); !created) return DispatchError{created.error()};
+  if (auto created = explorer.create_folder_here(*name, false); !created)
+    return DispatchError{describe(created.error())};
   return Handled{};
 }
 

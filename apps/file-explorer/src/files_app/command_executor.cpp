@@ -26,7 +26,7 @@ void open_path(FileExplorerWidget& explorer, const std::filesystem::path& path) 
     explorer.navigate_to(path);
     return;
   }
-  if (auto opened = open_with_desktop(path); !opened) explorer.set_status(opened.error());
+  if (auto opened = open_with_desktop(path); !opened) explorer.set_status(describe(opened.error()));
 }
 
 void set_sort(FileExplorerWidget& explorer, SortKey key) {
@@ -66,7 +66,7 @@ std::vector<std::filesystem::path> selected_paths(const FileExplorerWidget& expl
 // A new folder under the localized default name, selected and ready to be renamed.
 bool new_folder(FileExplorerWidget& explorer) {
   auto created = explorer.create_folder_here(tr("files-new-folder-default-name"), true);
-  if (!created) explorer.set_status(tr_args("files-new-folder-failed", {{"error", created.error()}}));
+  if (!created) explorer.set_status(tr_args("files-new-folder-failed", {{"error", describe(created.error())}}));
   return created.has_value();
 }
 

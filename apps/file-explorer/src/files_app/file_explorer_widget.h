@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command/command.h"
+#include "fileops/file_error.h"
 #include "files_app/explorer_state.h"
 #include "files_app/folder_state.h"
 #include "places_sidebar/sidebar_state.h"
@@ -89,10 +90,10 @@ class FileExplorerWidget : public vemo_ui::Widget {
   void cancel_rename();
   // Renames a listed item and shows the result: reloaded, selected, "Renamed". Errors are left to
   // the caller, which reports them its own way.
-  std::expected<void, std::string> rename_entry(const std::filesystem::path& source, std::string_view typed);
+  std::expected<void, FileError> rename_entry(const std::filesystem::path& source, std::string_view typed);
   // Creates a folder in the shown folder and shows it selected with "Created folder"; when asked, it
   // also begins renaming it.
-  std::expected<void, std::string> create_folder_here(std::string_view typed, bool then_rename);
+  std::expected<void, FileError> create_folder_here(std::string_view typed, bool then_rename);
 
   // The explorer's own folders and places.
   bool current_is_trash() const;

@@ -63,14 +63,14 @@ bool FileExplorerWidget::commit_rename() {
   if (trimmed.empty() || trimmed == entry.name) return false;
 
   if (auto renamed = rename_entry(entry.path.fs(), typed); !renamed) {
-    set_status(tr_args("files-rename-failed", {{"error", renamed.error()}}));
+    set_status(tr_args("files-rename-failed", {{"error", describe(renamed.error())}}));
     return false;
   }
   return true;
 }
 
-std::expected<void, std::string> FileExplorerWidget::rename_entry(const std::filesystem::path& source,
-                                                                  std::string_view typed) {
+std::expected<void, FileError> FileExplorerWidget::rename_entry(const std::filesystem::path& source,
+                                                                std::string_view typed) {
   auto renamed = rename_item(source, typed);
   if (!renamed) return std::unexpected(std::move(renamed.error()));
   // The renamed item stays selected, so the keyboard carries on from it.
@@ -79,7 +79,7 @@ std::expected<void, std::string> FileExplorerWidget::rename_entry(const std::fil
   return {};
 }
 
-std::expected<void, std::string> FileExplorerWidget::create_folder_here(std::string_view typed, bool then_rename) {
+std::expected<void, FileError> FileExplorerWidget::create_folder_here(std::string_view typed, bool then_rename) {
   auto created = create_folder(state_.current_path, typed);
   if (!created) return std::unexpected(std::move(created.error()));
   reload_selecting(*created);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,15 +18,12 @@ namespace {
 using testing::TempDir;
 namespace fs = std::filesystem;
 
-// The expected texts below are the English ones.
-const bool kEnglish = (::setenv("LC_ALL", "en_US.UTF-8", 1), true);
+const FileError kEmpty(FileErrc::NameEmpty);
+const FileError kSlash(FileErrc::NameSlash);
+const FileError kInvalid(FileErrc::NameInvalid);
 
-const std::string kEmpty = "Name cannot be empty";
-const std::string kSlash = "Name cannot contain '/'";
-const std::string kInvalid = "Enter a valid file or folder name";
-
-std::string inspect_failed(const fs::path& path, const std::string& error) {
-  return "Cannot check “" + path.native() + "”: " + error;
+FileError inspect_failed(const fs::path& path, int error) {
+  return FileError::inspect_failed(path, error);
 }
 
 void touch(const fs::path& path) {
@@ -39,7 +37,8 @@ TEST(ValidateName, TrimsUnicodeWhiteSpaceAndRefusesNonNames) {
     const char* what;
     std::string text;
     bool valid;
-    std::string expected;  // the name, or the error text
+    std::string expected;  // the name when valid
+    FileError error{};     // else the error
   };
   const Case cases[] = {
       {"plain", "notes.txt", true, "notes.txt"},
@@ -52,19 +51,23 @@ TEST(ValidateName, TrimsUnicodeWhiteSpaceAndRefusesNonNames) {
       {"ill-formed byte kept, space trimmed", "\xff ", true, "\xff"},
       {"dot files and three dots are names", ".profile", true, ".profile"},
       {"three dots", "...", true, "..."},
-      {"empty", "", false, kEmpty},
-      {"only spaces", "   ", false, kEmpty},
-      {"only Unicode white space", "\u3000\u00A0\u2029", false, kEmpty},
-      {"slash", "a/b", false, kSlash},
-      {"lone slash", " / ", false, kSlash},
-      {"one dot", ".", false, kInvalid},
-      {"two dots, trimmed", " .. ", false, kInvalid},
-      {"embedded NUL", std::string("a\0b", 3), false, kInvalid},
+      {"empty", "", false, {}, kEmpty},
+      {"only spaces", "   ", false, {}, kEmpty},
+      {"only Unicode white space", "\u3000\u00A0\u2029", false, {}, kEmpty},
+      {"slash", "a/b", false, {}, kSlash},
+      {"lone slash", " / ", false, {}, kSlash},
+      {"one dot", ".", false, {}, kInvalid},
+      {"two dots, trimmed", " .. ", false, {}, kInvalid},
+      {"embedded NUL", std::string("a\0b", 3), false, {}, kInvalid},
   };
   for (const Case& c : cases) {
     const auto result = validate_name(c.text);
     ASSERT_EQ(result.has_value(), c.valid) << c.what;
-    EXPECT_EQ(c.valid ? *result : result.error(), c.expected) << c.what;
+    if (c.valid) {
+      EXPECT_EQ(*result, c.expected) << c.what;
+    } else {
+      EXPECT_EQ(result.error(), c.error) << c.what;
+    }
   }
 }
 
@@ -93,7 +96,7 @@ TEST(DestinationExists, LinksCountAndOnlyNotFoundIsFalse) {
   // Below a file there is nothing to find, but that is not "not found": do not guess.
   const auto below_file = destination_exists(dir / "file" / "child");
   ASSERT_FALSE(below_file.has_value());
-  EXPECT_EQ(below_file.error(), inspect_failed(dir / "file" / "child", "Not a directory"));
+  EXPECT_EQ(below_file.error(), inspect_failed(dir / "file" / "child", ENOTDIR));
 }
 
 TEST(UniqueDestination, NumbersStemAndKeepsExtension) {
@@ -140,13 +143,13 @@ TEST(UniqueDestination, InspectionFailureEndsTheSearch) {
     const char* what;
     fs::path folder;
     std::string name;
-    std::string expected;
+    FileError expected;
   };
   const std::string long_name(300, 'a');
   const Case cases[] = {
-      {"missing folder", dir / "missing", "x", inspect_failed(dir / "missing", "No such file or directory")},
-      {"folder is a file", dir / "file", "x", inspect_failed(dir / "file", "Not a directory")},
-      {"name too long to look up", dir.path(), long_name, inspect_failed(dir / long_name, "File name too long")},
+      {"missing folder", dir / "missing", "x", inspect_failed(dir / "missing", ENOENT)},
+      {"folder is a file", dir / "file", "x", inspect_failed(dir / "file", ENOTDIR)},
+      {"name too long to look up", dir.path(), long_name, inspect_failed(dir / long_name, ENAMETOOLONG)},
   };
   for (const Case& c : cases) {
     const auto result = unique_destination(c.folder, c.name);
@@ -162,7 +165,7 @@ TEST(UniqueDestination, UnsearchableFolderIsNotGuessed) {
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
   const auto result = unique_destination(locked, "x");
   ASSERT_FALSE(result.has_value()) << *result;
-  EXPECT_EQ(result.error(), inspect_failed(locked / "x", "Permission denied"));
+  EXPECT_EQ(result.error(), inspect_failed(locked / "x", EACCES));
 }
 
 TEST(UniqueDestination, RefusesNamesThatLeaveTheFolder) {
@@ -183,8 +186,7 @@ TEST(UniqueDestination, GivesUpAfterNumberNineThousandNineHundredNinetyNine) {
   for (int n = 2; n <= 9999; ++n) touch(dir / ("x " + std::to_string(n) + ".txt"));
   const auto exhausted = unique_destination(dir.path(), "x.txt");
   ASSERT_FALSE(exhausted.has_value()) << *exhausted;
-  EXPECT_EQ(exhausted.error(),
-            "Too many files named “x.txt” in “" + dir.path().native() + "”. Choose another name or folder.");
+  EXPECT_EQ(exhausted.error(), FileError::named(FileErrc::NamesExhausted, "x.txt", dir.path()));
 
   // The last number is still tried.
   fs::remove(dir / "x 9999.txt");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -17,9 +18,6 @@ namespace {
 
 using testing::TempDir;
 namespace fs = std::filesystem;
-
-// The expected texts below are the English ones.
-const bool kEnglish = (::setenv("LC_ALL", "en_US.UTF-8", 1), true);
 
 std::string content(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -53,7 +51,7 @@ TEST(RenameItem, NeverReplacesAnotherItem) {
   for (const char* taken : {"b.txt", "folder", "dangling", "hard link"}) {
     const auto result = rename_item(dir / "a.txt", taken);
     ASSERT_FALSE(result.has_value()) << taken;
-    EXPECT_EQ(result.error(), std::string("“") + taken + "” already exists") << taken;
+    EXPECT_EQ(result.error(), FileError::named(FileErrc::NameExists, taken)) << taken;
   }
   EXPECT_EQ(content(dir / "a.txt"), "alpha");
   EXPECT_EQ(content(dir / "b.txt"), "beta");
@@ -69,15 +67,15 @@ TEST(RenameItem, RefusesBadNamesAndSourcesWithoutParent) {
     const char* what;
     fs::path source;
     std::string typed;
-    std::string expected;
+    FileError expected;
   };
   const Case cases[] = {
-      {"only spaces", source, "  ", "Name cannot be empty"},
-      {"slash", source, "sub/b.txt", "Name cannot contain '/'"},
-      {"two dots", source, "..", "Enter a valid file or folder name"},
-      {"root", "/", "b", "No parent directory"},
-      {"bare relative name", "a.txt", "b", "No parent directory"},
-      {"missing source", dir / "missing", "b", "No such file or directory"},
+      {"only spaces", source, "  ", FileErrc::NameEmpty},
+      {"slash", source, "sub/b.txt", FileErrc::NameSlash},
+      {"two dots", source, "..", FileErrc::NameInvalid},
+      {"root", "/", "b", FileErrc::NoParent},
+      {"bare relative name", "a.txt", "b", FileErrc::NoParent},
+      {"missing source", dir / "missing", "b", FileError::system(ENOENT, dir / "missing")},
   };
   for (const Case& c : cases) {
     const auto result = rename_item(c.source, c.typed);
@@ -140,16 +138,15 @@ TEST(CreateFolder, ReportsWhyNothingWasCreated) {
     const char* what;
     fs::path folder;
     std::string typed;
-    std::string expected;
+    FileError expected;
   };
   const Case cases[] = {
-      {"empty", dir.path(), "", "Folder name cannot be empty"},
-      {"only white space", dir.path(), " \u3000 ", "Folder name cannot be empty"},
-      {"slash", dir.path(), "a/b", "Name cannot contain '/'"},
-      {"dot", dir.path(), ".", "Enter a valid file or folder name"},
-      {"parent is missing and not made", dir / "missing", "x",
-       "Cannot check “" + (dir / "missing").native() + "”: No such file or directory"},
-      {"folder is a file", dir / "file", "x", "Cannot check “" + (dir / "file").native() + "”: Not a directory"},
+      {"empty", dir.path(), "", FileErrc::FolderNameEmpty},
+      {"only white space", dir.path(), " \u3000 ", FileErrc::FolderNameEmpty},
+      {"slash", dir.path(), "a/b", FileErrc::NameSlash},
+      {"dot", dir.path(), ".", FileErrc::NameInvalid},
+      {"parent is missing and not made", dir / "missing", "x", FileError::inspect_failed(dir / "missing", ENOENT)},
+      {"folder is a file", dir / "file", "x", FileError::inspect_failed(dir / "file", ENOTDIR)},
   };
   for (const Case& c : cases) {
     const auto result = create_folder(c.folder, c.typed);
@@ -167,7 +164,7 @@ TEST(CreateFolder, UnwritableFolderGivesTheSystemText) {
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
   const auto result = create_folder(locked, "x");
   ASSERT_FALSE(result.has_value()) << *result;
-  EXPECT_EQ(result.error(), "Permission denied");
+  EXPECT_EQ(result.error(), FileError::system(EACCES, locked / "x"));
 }
 
 }  // namespace
