@@ -69,11 +69,11 @@ struct Frame {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   cairo_t* cr = cairo_create(surface);
   Rect viewport{0, 0, kWidth, kHeight};
+  vemo_ui::SelectionModel selection;
 
-  Frame(std::size_t count, bool grid) {
-    vemo_ui::SelectionModel selection(count);
+  Frame(std::size_t count, bool grid) : selection(count) {
     selection.select_only(count / 2);
-    fe::FileViewInputs in{std::move(selection),
+    fe::FileViewInputs in{&selection,
                           make_entries(count),
                           0,
                           1.0,
@@ -82,7 +82,8 @@ struct Frame {
                           std::make_shared<std::vector<fe::DropTarget>>(),
                           std::make_shared<fe::CommandQueue>(),
                           {}};
-    view = grid ? fe::FileView::grid(std::move(in)) : fe::FileView::list(std::move(in), fe::SortKey::Name, false);
+    view = grid ? fe::FileView::grid(std::move(in))
+                : fe::FileView::list(std::move(in), fe::SortKey::Name, fe::SortOrder::Ascending);
     vemo_ui::LayoutContext ctx{text, theme, services, 1.0, 1.0, {kWidth, kHeight}};
     view->build_layout(ctx);
     const double height = view->measure(ctx, {vemo_ui::Constraints::Mode::Definite, kWidth}).height;

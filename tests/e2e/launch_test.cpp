@@ -43,13 +43,20 @@ TEST(Launch, UnknownOptionFailsWithItsName) {
   EXPECT_NE(r.err.find("--no-such-option"), std::string::npos) << r.err;
 }
 
-TEST(Launch, WithoutADisplayTheWindowFailsAndNamesTheHeadlessModes) {
-  TempHome home;
-  home.env()["SDL_VIDEODRIVER"] = "x11";
-  auto r = run_program({}, home, {}, std::chrono::seconds(20));
-  EXPECT_NE(r.exit_code, 0);
-  EXPECT_NE(r.err.find("--shot"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("--automation"), std::string::npos) << r.err;
+TEST(Launch, WithoutADisplayTheWindowFailsAtOnceAndNamesTheHeadlessModes) {
+  // Whatever video driver the window library would fall back to, no window is opened where nobody
+  // can see it: the launch fails before it lists anything. A hang ends in the timeout.
+  for (const char* driver : {"", "x11", "offscreen", "dummy"}) {
+    TempHome home;
+    if (*driver) home.env()["SDL_VIDEODRIVER"] = driver;
+    auto r = run_program({home.home().string()}, home, {}, std::chrono::seconds(5));
+    EXPECT_FALSE(r.timed_out) << driver;
+    EXPECT_NE(r.exit_code, 0) << driver;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << driver << ": " << r.err;
+    EXPECT_NE(r.err.find("--shot"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--automation"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
 }
 
 struct ShotCase {

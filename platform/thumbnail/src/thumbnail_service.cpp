@@ -24,6 +24,9 @@
 #include <utility>
 #include <variant>
 
+#include "vemo_sys/atomic_file.h"
+#include "vemo_sys/unique_fd.h"
+
 namespace thumbnail {
 namespace {
 
@@ -44,27 +47,11 @@ struct GFree {
   void operator()(gchar* p) const { g_free(p); }
 };
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 // ---- Reading and writing files ----------------------------------------------------------------
 
 // Reads a regular file of at most `limit` bytes. A FIFO or device is refused without blocking.
 std::optional<std::vector<std::uint8_t>> read_regular_file(const std::filesystem::path& path, std::uint64_t limit) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  vemo_sys::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd.valid()) return std::nullopt;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -81,35 +68,6 @@ std::optional<std::vector<std::uint8_t>> read_regular_file(const std::filesystem
   out.resize(done);
   if (out.empty()) return std::nullopt;
   return out;
-}
-
-// Writes `bytes` as `folder/name` through a private temporary file and a no-replace rename, so a
-// reader never sees half a file and an existing entry is never replaced.
-bool write_new_file_atomic(const std::filesystem::path& folder, const std::string& name,
-                           std::span<const std::uint8_t> bytes) {
-  static std::atomic<unsigned> counter{0};
-  const std::string temp_name = "." + name + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  const std::filesystem::path temp = folder / temp_name;
-  const std::filesystem::path final_path = folder / name;
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
-  if (!fd.valid()) return false;
-  std::size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (ok && ::fsync(fd.get()) != 0) ok = false;
-  if (::close(fd.release()) != 0) ok = false;
-  if (ok && ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, final_path.c_str(), RENAME_NOREPLACE) == 0) return true;
-  // EEXIST: another writer stored the same key first, which is as good.
-  ::unlink(temp.c_str());
-  return false;
 }
 
 // ---- Decoding ---------------------------------------------------------------------------------
@@ -322,7 +280,10 @@ struct ThumbnailService::Shared {
     if (!pixbuf) return std::nullopt;
     auto image = to_rgba(pixbuf.get());
     if (!image) return std::nullopt;
-    if (auto png = encode_png(pixbuf.get())) write_new_file_atomic(folder, name, *png);
+    // Without replacing: another writer that stored the same key first is as good.
+    if (auto png = encode_png(pixbuf.get())) {
+      (void)vemo_sys::write_file_atomic(folder / name, *png, {vemo_sys::Replace::No});
+    }
     return image;
   }
 };
@@ -369,20 +330,20 @@ Key ThumbnailService::file_key(const std::filesystem::path& path, std::int64_t m
   return key_for_file(path, mtime_ms, size, pixel_size_);
 }
 
-void ThumbnailService::request_file(const Key& key, const std::filesystem::path& path, Category category) {
+void ThumbnailService::request_file(const Key& key, const std::filesystem::path& path, vemo_sys::FileKind kind) {
   // Only image files have content this service can decode; the rest fail without being read.
-  if (category != Category::Image) {
+  if (kind != vemo_sys::FileKind::Image) {
     shared_->mark_failed(key);
     return;
   }
   shared_->enqueue(key, path);
 }
 
-void ThumbnailService::request_bytes(const Key& key, std::vector<std::uint8_t> bytes, Category) {
+void ThumbnailService::request_bytes(const Key& key, std::vector<std::uint8_t> bytes, vemo_sys::FileKind) {
   shared_->enqueue(key, std::move(bytes));
 }
 
-void ThumbnailService::request_loaded(const Key& key, ByteLoader loader, Category) {
+void ThumbnailService::request_loaded(const Key& key, ByteLoader loader, vemo_sys::FileKind) {
   shared_->enqueue(key, std::move(loader));
 }
 

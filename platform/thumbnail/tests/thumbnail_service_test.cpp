@@ -9,29 +9,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include "test_support/temp_dir.h"
 
 namespace thumbnail {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "thumbnail-test-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::TempDir;
 
 // An RGB(A) test picture: the left half red, the right half blue.
 std::vector<std::uint8_t> make_image(int w, int h, const char* type) {
@@ -94,7 +78,7 @@ TEST_P(DecodeTest, FileDecodesFittedIntoThePixelSize) {
   auto service = make_service(dir.path() / "cache", c.pixel_size);
   ASSERT_TRUE(service);
   const Key key = service->file_key(source, 1000, fs::file_size(source));
-  service->request_file(key, source, Category::Image);
+  service->request_file(key, source, vemo_sys::FileKind::Image);
   drain(*service);
   auto image = service->ready(key);
   ASSERT_TRUE(image);
@@ -130,7 +114,7 @@ TEST(ThumbnailService, SecondServiceFindsTheCacheWithoutTheSource) {
     auto first = make_service(dir.path() / "cache", 50);
     ASSERT_TRUE(first);
     key = first->file_key(source, 5, fs::file_size(source));
-    first->request_file(key, source, Category::Image);
+    first->request_file(key, source, vemo_sys::FileKind::Image);
     drain(*first);
     ASSERT_TRUE(first->ready(key));
   }
@@ -138,7 +122,7 @@ TEST(ThumbnailService, SecondServiceFindsTheCacheWithoutTheSource) {
   auto second = make_service(dir.path() / "cache", 50);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->ready(key), nullptr);
-  second->request_file(key, source, Category::Image);
+  second->request_file(key, source, vemo_sys::FileKind::Image);
   drain(*second);
   auto image = second->ready(key);
   ASSERT_TRUE(image);
@@ -162,7 +146,7 @@ TEST(ThumbnailService, BrokenOrForeignBytesFailQuietly) {
     std::array<std::uint8_t, 32> hash{};
     hash[0] = static_cast<std::uint8_t>(i + 1);
     keys.push_back(service->content_key(hash));
-    service->request_bytes(keys.back(), *inputs[i], Category::Image);
+    service->request_bytes(keys.back(), *inputs[i], vemo_sys::FileKind::Image);
   }
   drain(*service);
   for (const Key& key : keys) {
@@ -186,11 +170,11 @@ TEST(ThumbnailService, LoaderRunsOnTheWorkerAndNonImagesAreNotRead) {
         loader_thread = std::this_thread::get_id();
         return std::optional(make_image(128, 64, "png"));
       },
-      Category::Document);
+      vemo_sys::FileKind::Document);
   const fs::path text = dir.path() / "notes.txt";
   write_file(text, {'h', 'i'});
   const Key text_key = service->file_key(text, 0, 2);
-  service->request_file(text_key, text, Category::Document);
+  service->request_file(text_key, text, vemo_sys::FileKind::Document);
   drain(*service);
   auto image = service->ready(from_loader);
   ASSERT_TRUE(image);
@@ -208,7 +192,7 @@ TEST(ThumbnailService, FifoIsRefusedWithoutBlocking) {
   auto service = make_service(dir.path() / "cache", 64);
   ASSERT_TRUE(service);
   const Key key = service->file_key(fifo, 0, 0);
-  service->request_file(key, fifo, Category::Image);
+  service->request_file(key, fifo, vemo_sys::FileKind::Image);
   drain(*service);
   EXPECT_EQ(service->ready(key), nullptr);
 }
@@ -219,7 +203,8 @@ TEST(ThumbnailService, DestructorStopsWithWorkQueued) {
   write_file(source, make_image(1200, 900, "png"));
   auto service = make_service(dir.path() / "cache", 128);
   ASSERT_TRUE(service);
-  for (int i = 0; i < 20; ++i) service->request_file(service->file_key(source, i, 1), source, Category::Image);
+  for (int i = 0; i < 20; ++i)
+    service->request_file(service->file_key(source, i, 1), source, vemo_sys::FileKind::Image);
   EXPECT_GT(service->pending_count(), 0u);
   service.reset();  // joins; must not hang or touch freed state
 }

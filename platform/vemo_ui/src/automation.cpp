@@ -8,6 +8,7 @@
 
 #include "strict_json.h"
 #include "vemo_actions/resource.h"
+#include "vemo_sys/atomic_file.h"
 #include "vemo_ui/offscreen.h"
 
 namespace vemo_ui::detail {
@@ -331,8 +332,10 @@ AutomationSession::Answer AutomationSession::handle_line(std::string_view line) 
     if (auto err = run_frame()) return {error_answer(*err), false};
     auto png = OffscreenRenderer::encode_png(runtime_.last_frame());
     if (!png) return {error_answer(png.error()), false};
-    if (auto written = write_file_atomic(path->get<std::string>(), *png); !written) {
-      return {error_answer(written.error()), false};
+    if (auto written = vemo_sys::write_file_atomic(path->get<std::string>(), *png,
+                                                   {vemo_sys::Replace::Yes, vemo_sys::Parents::Create});
+        !written) {
+      return {error_answer(written.error().message()), false};
     }
     return {json{{"ok", true}}.dump(), false};
   }

@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include "vemo_sys/unique_fd.h"
+
 namespace vemo_ui::host {
 
 namespace {
@@ -45,13 +47,11 @@ class RecordingHost final : public Host {
     const std::string line = path.string() + "\n";
     std::lock_guard lock(mutex_);
     // Appending never replaces what earlier runs recorded.
-    const int fd = ::open(log_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-      return std::unexpected(fmt::format("cannot record the opened file in {}: {}", log_, std::strerror(errno)));
+    const vemo_sys::UniqueFd fd(::open(log_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd) return std::unexpected(fmt::format("cannot record the opened file in {}: {}", log_, std::strerror(errno)));
     // O_APPEND with a single write keeps lines whole even when several processes record.
-    const ssize_t n = ::write(fd, line.data(), line.size());
+    const ssize_t n = ::write(fd.get(), line.data(), line.size());
     const int err = errno;
-    ::close(fd);
     if (n != static_cast<ssize_t>(line.size())) {
       return std::unexpected(
           fmt::format("cannot record the opened file in {}: {}", log_, n < 0 ? std::strerror(err) : "short write"));

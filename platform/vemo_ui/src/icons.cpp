@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "vemo_sys/file_kind.h"
 #include "vemo_ui/painter.h"
 
 namespace vemo_ui::icons {
@@ -417,64 +418,39 @@ void local(Pen& p) {
   p.stroke();
 }
 
-// ---- File names to roles ---------------------------------------------------------------------
-
-struct ExtensionGroup {
-  Icon icon;
-  std::initializer_list<std::string_view> extensions;
-};
-
-const ExtensionGroup extension_groups[] = {
-    {Icon::FileImage, {"png",  "jpg", "jpeg", "jpe", "gif", "bmp", "webp", "tif", "tiff", "svg", "svgz", "heic",
-                       "heif", "ico", "avif", "jxl", "raw", "cr2", "cr3",  "nef", "arw",  "dng", "orf",  "psd",
-                       "xcf",  "kra", "ora",  "tga", "pbm", "pgm", "ppm",  "pnm", "xpm",  "exr", "hdr"}},
-    {Icon::FileVideo,
-     {"mp4", "m4v", "mkv", "webm", "avi", "mov", "wmv", "flv", "mpg", "mpeg", "m2ts", "mts", "ts", "3gp", "ogv",
-      "vob"}},
-    {Icon::FileAudio,
-     {"mp3", "wav", "flac", "ogg", "oga", "m4a", "aac", "opus", "wma", "aiff", "aif", "mid", "midi", "ape", "alac",
-      "wv", "mka"}},
-    {Icon::FileArchive,
-     {"zip", "tar", "gz",  "tgz", "bz2", "tbz", "tbz2", "xz",  "txz", "zst", "tzst", "lz",   "lzma", "lz4",
-      "7z",  "rar", "cab", "iso", "img", "dmg", "deb",  "rpm", "apk", "jar", "war",  "cpio", "ar",   "z"}},
-    {Icon::FileCode,
-     {"c",   "h",     "cc",  "cpp",  "cxx",  "hpp",  "hh",   "hxx",    "ipp",     "inl",   "rs",    "go",   "py",
-      "pyi", "js",    "mjs", "cjs",  "ts",   "tsx",  "jsx",  "java",   "kt",      "kts",   "swift", "rb",   "php",
-      "pl",  "pm",    "lua", "sh",   "bash", "zsh",  "fish", "ps1",    "bat",     "cmd",   "cs",    "fs",   "scala",
-      "hs",  "ml",    "mli", "clj",  "ex",   "exs",  "erl",  "dart",   "r",       "m",     "mm",    "sql",  "html",
-      "htm", "xhtml", "css", "scss", "sass", "less", "vue",  "svelte", "cmake",   "mk",    "asm",   "s",    "zig",
-      "nim", "jl",    "v",   "vhd",  "glsl", "hlsl", "wgsl", "proto",  "graphql", "ipynb", "diff",  "patch"}},
-    {Icon::FileDocument, {"doc", "docx", "docm", "odt", "ott", "fodt", "rtf", "pages", "wpd", "wps", "abw"}},
-    {Icon::FileSpreadsheet, {"xls", "xlsx", "xlsm", "ods", "ots", "fods", "csv", "tsv", "numbers"}},
-    {Icon::FilePresentation, {"ppt", "pptx", "pptm", "odp", "otp", "fodp", "key"}},
-    {Icon::FilePdf, {"pdf"}},
-    {Icon::FileFont, {"ttf", "otf", "ttc", "woff", "woff2", "pfb", "pfa", "fon", "bdf", "pcf"}},
-    {Icon::FileConfig,
-     {"json", "jsonc", "json5", "yaml", "yml", "toml", "ini", "conf", "cfg", "config", "xml", "plist", "env",
-      "properties", "desktop", "service", "rules", "reg", "lock"}},
-    {Icon::FileBook, {"epub", "mobi", "azw", "azw3", "fb2", "djvu", "cbz", "cbr"}},
-    {Icon::FileText, {"txt", "text", "md", "markdown", "rst", "log", "nfo", "org", "tex", "adoc", "asciidoc", "me"}},
-};
-
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 }  // namespace
 
 Icon icon_for_path(const std::filesystem::path& path, bool is_dir) {
   if (is_dir) return Icon::Folder;
-  const std::string name = path.filename().string();
-  const auto dot = name.rfind('.');
-  // A leading dot marks a hidden name, not an extension.
-  if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return Icon::File;
-  const std::string ext = lower_ascii(std::string_view(name).substr(dot + 1));
-  for (const auto& group : extension_groups) {
-    if (std::ranges::find(group.extensions, std::string_view(ext)) != group.extensions.end()) return group.icon;
+  switch (vemo_sys::file_kind_for(path.native())) {
+    case vemo_sys::FileKind::Image:
+      return Icon::FileImage;
+    case vemo_sys::FileKind::Video:
+      return Icon::FileVideo;
+    case vemo_sys::FileKind::Audio:
+      return Icon::FileAudio;
+    case vemo_sys::FileKind::Archive:
+      return Icon::FileArchive;
+    case vemo_sys::FileKind::Code:
+      return Icon::FileCode;
+    case vemo_sys::FileKind::Document:
+      return Icon::FileDocument;
+    case vemo_sys::FileKind::Spreadsheet:
+      return Icon::FileSpreadsheet;
+    case vemo_sys::FileKind::Presentation:
+      return Icon::FilePresentation;
+    case vemo_sys::FileKind::Pdf:
+      return Icon::FilePdf;
+    case vemo_sys::FileKind::Font:
+      return Icon::FileFont;
+    case vemo_sys::FileKind::Config:
+      return Icon::FileConfig;
+    case vemo_sys::FileKind::Book:
+      return Icon::FileBook;
+    case vemo_sys::FileKind::Text:
+      return Icon::FileText;
+    case vemo_sys::FileKind::Other:
+      return Icon::File;
   }
   return Icon::File;
 }

@@ -72,6 +72,11 @@ std::expected<void, LaunchError> run(LaunchConfig config, int argc, char** argv)
     return {};
   }
 
+  // Fail at once, before any folder is listed, when the window could never be seen.
+  if (!args.automation()) {
+    if (auto reason = detail::window_unavailable()) return std::unexpected(LaunchError{*reason});
+  }
+
   std::optional<persist::Document> state;
   if (config.open_persistence) {
     auto opened = config.open_persistence(persist::OpenArgs{config.app_id, {}});

@@ -16,7 +16,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "vemo_ui/sysdirs.h"
+#include "vemo_sys/atomic_file.h"
+#include "vemo_sys/sysdirs.h"
+#include "vemo_sys/unique_fd.h"
 
 namespace vemo_ui::persist {
 
@@ -34,36 +36,6 @@ constexpr int kMaxCorruptSlots = 10000;
 constexpr int kCreateAttempts = 3;
 
 // --- small system helpers --------------------------------------------------------------------------
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-  Fd& operator=(Fd&& o) noexcept {
-    if (this != &o) {
-      reset();
-      fd_ = std::exchange(o.fd_, -1);
-    }
-    return *this;
-  }
-  ~Fd() { reset(); }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and reports whether the close itself succeeded (deferred write errors show here).
-  bool close() {
-    const int fd = std::exchange(fd_, -1);
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int fd_;
-};
 
 std::string errno_text(std::string_view what, const fs::path& where, int err) {
   return fmt::format("{} {}: {}", what, where.string(), std::strerror(err));
@@ -95,71 +67,25 @@ std::expected<void, std::string> ensure_folder(const fs::path& folder) {
   return {};
 }
 
-Fd open_folder(const fs::path& folder) {
-  return Fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+vemo_sys::UniqueFd open_folder(const fs::path& folder) {
+  return vemo_sys::UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-bool write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+using vemo_sys::Replace;
 
-// Moves `from` to `to` in the same folder unless `to` exists. Falls back to link + unlink where
-// the file system has no no-replace rename.
-int rename_noreplace(int dirfd, const char* from, const char* to) {
-  if (::renameat2(dirfd, from, dirfd, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-  if (::linkat(dirfd, from, dirfd, to, 0) != 0) return -1;
-  ::unlinkat(dirfd, from, 0);
-  return 0;
-}
-
-enum class Replace : bool { No, Yes };
-
-// Writes the text beside state.json under a fresh hidden name, flushes it, moves it into place and
-// flushes the folder. With Replace::No an existing state.json wins (EEXIST comes back).
+// Writes state.json atomically and privately. With Replace::No an existing state.json wins (EEXIST
+// comes back through `error_number`).
 std::expected<void, std::string> write_atomically(const fs::path& folder, std::string_view text, Replace replace,
                                                   int* error_number = nullptr) {
-  ensure_sodium();
-  auto fail = [&](std::string_view what, int err) {
-    if (error_number) *error_number = err;
-    return std::unexpected(errno_text(what, folder / kFileName, err));
-  };
-  Fd dir = open_folder(folder);
-  if (!dir.valid()) return fail("cannot open the state folder of", errno);
-
-  unsigned char nonce[8];
-  randombytes_buf(nonce, sizeof nonce);
-  const std::string temp = fmt::format(".{}.{}-{}.tmp", kFileName, ::getpid(), hex(nonce, sizeof nonce));
-  Fd file(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!file.valid()) return fail("cannot create a temporary file for", errno);
-
-  int err = 0;
-  if (!write_all(file.get(), text)) {
-    err = errno;
-  } else if (::fsync(file.get()) != 0) {
-    err = errno;
-  } else if (!file.close()) {
-    err = errno;
-  } else if (replace == Replace::Yes ? ::renameat(dir.get(), temp.c_str(), dir.get(), kFileName.data()) != 0
-                                     : rename_noreplace(dir.get(), temp.c_str(), kFileName.data()) != 0) {
-    err = errno;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  auto written = vemo_sys::write_file_atomic(folder / kFileName, {bytes, text.size()},
+                                             {replace, vemo_sys::Parents::MustExist, 0600});
+  if (written) return {};
+  if (error_number) *error_number = written.error().code;
+  if (written.error().step == "open folder") {
+    return std::unexpected(errno_text("cannot open the state folder of", folder / kFileName, written.error().code));
   }
-  if (err != 0) {
-    file.close();
-    ::unlinkat(dir.get(), temp.c_str(), 0);
-    return fail("cannot write", err);
-  }
-  // The rename is durable only once the folder is; a failure here leaves a complete file either way.
-  ::fsync(dir.get());
-  return {};
+  return std::unexpected(errno_text("cannot write", folder / kFileName, written.error().code));
 }
 
 // --- reading ---------------------------------------------------------------------------------------
@@ -173,7 +99,7 @@ struct ReadResult {
 
 // state.json as text, read through the folder handle without following links and with its bound.
 ReadResult read_document(int dirfd) {
-  Fd fd(::openat(dirfd, kFileName.data(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  vemo_sys::UniqueFd fd(::openat(dirfd, kFileName.data(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
   if (!fd.valid()) return {errno == ENOENT ? ReadKind::Missing : ReadKind::Unusable, {}};
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {ReadKind::Unusable, {}};
@@ -280,7 +206,7 @@ std::string serialise(const Document::ActorId& actor, const std::map<std::string
 std::expected<void, std::string> set_aside(int dirfd, const fs::path& folder) {
   for (int n = 1; n <= kMaxCorruptSlots; ++n) {
     const std::string name = fmt::format("{}{}", kCorruptPrefix, n);
-    if (rename_noreplace(dirfd, kFileName.data(), name.c_str()) == 0) return {};
+    if (vemo_sys::rename_without_replacing(dirfd, kFileName.data(), name.c_str()) == 0) return {};
     if (errno == ENOENT) return {};  // someone else moved it already
     if (errno != EEXIST) return std::unexpected(errno_text("cannot set aside", folder / kFileName, errno));
   }
@@ -294,7 +220,7 @@ std::expected<fs::path, std::string> resolve_folder(const OpenArgs& args) {
       id.find('\0') != std::string_view::npos) {
     return std::unexpected(fmt::format("invalid application identifier \"{}\"", args.app_id));
   }
-  const std::optional<fs::path> base = sysdirs::state_dir();
+  const std::optional<fs::path> base = vemo_sys::sysdirs::state_dir();
   if (!base) return std::unexpected(std::string("no home folder for the state document"));
   return *base / args.app_id;
 }
@@ -362,7 +288,7 @@ std::expected<Document, std::string> open(const OpenArgs& args) {
   Document doc;
   doc.file_ = *folder / kFileName;
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-    Fd dir = open_folder(*folder);
+    vemo_sys::UniqueFd dir = open_folder(*folder);
     if (!dir.valid()) return std::unexpected(errno_text("cannot open the state folder", *folder, errno));
 
     ReadResult read = read_document(dir.get());

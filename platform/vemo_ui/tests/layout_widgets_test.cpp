@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "test_support.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_dir.h"
 #include "vemo_ui/persist.h"
 #include "vemo_ui/widgets/column.h"
 #include "vemo_ui/widgets/context_menu.h"
@@ -19,7 +20,7 @@
 namespace vemo_ui {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 using testing::WidgetEnv;
 
 // A leaf of fixed natural height that records what it saw.

@@ -8,21 +8,25 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
-#include "test_support.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_dir.h"
 
 namespace vemo_ui::persist {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::names_in;
+using test_support::read_file;
+using test_support::ScopedEnv;
+using test_support::TempDir;
+using test_support::write_file;
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
-using vemo_ui::testing::names_in;
-using vemo_ui::testing::read_file;
-using vemo_ui::testing::ScopedEnv;
-using vemo_ui::testing::TempDir;
-using vemo_ui::testing::write_file;
 
 constexpr const char* kValidActor = "00112233445566778899aabbccddeeff";
 
@@ -188,10 +192,12 @@ TEST(PersistSave, CleanDocumentIsNotRewritten) {
 TEST(PersistSave, ReplacesByRenameAndLeavesNoTemporaryFiles) {
   TempDir tmp;
   Document doc = open_ok(tmp.path());
+  // A reader holding the old file keeps seeing a whole old document: the file is replaced, not
+  // rewritten. (Holding it also keeps its inode number from being reused for the new file.)
+  const std::string old_text = *read_file(doc.file());
+  std::ifstream reader(doc.file(), std::ios::binary);
   struct stat before {};
   ASSERT_EQ(::stat(doc.file().c_str(), &before), 0);
-  // A reader holding the old file keeps seeing a whole old document: the file is replaced, not rewritten.
-  const std::string old_text = *read_file(doc.file());
   for (int i = 0; i < 5; ++i) {
     doc.set_number("n", i);
     ASSERT_TRUE(doc.save().has_value());
@@ -199,6 +205,7 @@ TEST(PersistSave, ReplacesByRenameAndLeavesNoTemporaryFiles) {
   struct stat after {};
   ASSERT_EQ(::stat(doc.file().c_str(), &after), 0);
   EXPECT_NE(before.st_ino, after.st_ino);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), old_text);
   EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"state.json"}));
   EXPECT_NE(*read_file(doc.file()), old_text);
   EXPECT_EQ(open_ok(tmp.path()).number("n"), 4.0);

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_dir.h"
 #include "vemo_ui/diag.h"
 #include "vemo_ui/dnd.h"
 #include "vemo_ui/host.h"
@@ -20,9 +21,9 @@ namespace vemo_ui {
 namespace {
 
 namespace fs = std::filesystem;
-using vemo_ui::testing::read_file;
-using vemo_ui::testing::ScopedEnv;
-using vemo_ui::testing::TempDir;
+using test_support::read_file;
+using test_support::ScopedEnv;
+using test_support::TempDir;
 
 // Points standard error at a file for one scope.
 class CaptureStderr {
@@ -107,7 +108,7 @@ TEST(ServiceHooks, ForwardToTheBackend) {
 TEST(Host, RecorderAppendsOpenedPaths) {
   TempDir tmp;
   const fs::path log = tmp / "opened.log";
-  vemo_ui::testing::write_file(log, "earlier run\n");
+  test_support::write_file(log, "earlier run\n");
   ScopedEnv env("VEMO_HOST_OPEN_LOG", log.string());
   host::Host& host = host::current();
   ASSERT_TRUE(host.open_document("/home/u/a b.txt").has_value());

@@ -61,7 +61,7 @@ struct SortBy {
 struct OpenMenu {};
 struct ToggleSortDirection {};
 struct SetSortDirection {
-  bool descending;
+  SortOrder order;
 };
 struct ShowShortcuts {};
 struct SelectAll {};
@@ -163,6 +163,24 @@ struct MergeReview {
 };
 struct CloseSheet {};
 
+// Internal steps of the flows above, which the root and the actions use.
+//
+// Escape: clear the selection (not applied when nothing is selected).
+struct ClearSelection {};
+// Every primary release: a drag candidate lives from its press to the next release.
+struct DisarmDrag {};
+// Primary + L: edit the location in the path bar.
+struct EditLocation {};
+// The rename field's text changed: the pending new name.
+struct EditRename {
+  std::string text;
+};
+// The folder commands "sort-name" … "sort-type": the key changes and the entries are re-sorted,
+// without the status message that the menu's SortBy shows.
+struct SetSortKey {
+  SortKey key;
+};
+
 }  // namespace cmd
 
 using Command =
@@ -178,7 +196,8 @@ using Command =
                  cmd::ConfirmPermanentDelete, cmd::Purge, cmd::EmptyTrash, cmd::KeepOffline, cmd::AutomaticStorage,
                  cmd::FreeLocalSpace, cmd::EvictDestructive, cmd::RetryTransfer, cmd::ShowProperties,
                  cmd::ShowAvailability, cmd::ShowSharing, cmd::ShowHistory, cmd::CreateShareLink, cmd::ChangeShare,
-                 cmd::HistoryChange, cmd::MergeReview, cmd::CloseSheet>;
+                 cmd::HistoryChange, cmd::MergeReview, cmd::CloseSheet, cmd::ClearSelection, cmd::DisarmDrag,
+                 cmd::EditLocation, cmd::EditRename, cmd::SetSortKey>;
 
 // The explorer's command queue: a single-thread shared FIFO that child widgets push onto and the
 // root drains in order after routing each event.

@@ -10,7 +10,7 @@
 #include "i18n/i18n.h"
 #include "model/path_compare.h"
 #include "model/utf8.h"
-#include "vemo_ui/offscreen.h"
+#include "vemo_sys/atomic_file.h"
 
 namespace fe {
 namespace {
@@ -18,8 +18,8 @@ namespace {
 // A favourites file is a short list of paths; anything larger is not ours to parse.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 
-FavouriteKind kind_of(vemo_ui::sysdirs::PlaceKind kind) {
-  using P = vemo_ui::sysdirs::PlaceKind;
+FavouriteKind kind_of(vemo_sys::sysdirs::PlaceKind kind) {
+  using P = vemo_sys::sysdirs::PlaceKind;
   switch (kind) {
     case P::Home:
       return FavouriteKind::Home;
@@ -74,7 +74,7 @@ std::filesystem::path favourites_file(const std::filesystem::path& config_folder
   return config_folder / "favorites";
 }
 
-Favourite label_favourite(const std::filesystem::path& path, const vemo_ui::sysdirs::UserDirs& dirs) {
+Favourite label_favourite(const std::filesystem::path& path, const vemo_sys::sysdirs::UserDirs& dirs) {
   if (dirs.home() && same_path(path, *dirs.home())) return {path, tr("files-place-home"), FavouriteKind::Home, true};
   std::string label = utf8_lossy(path.filename().native());
   if (label.empty()) label = utf8_lossy(path.native());
@@ -82,7 +82,7 @@ Favourite label_favourite(const std::filesystem::path& path, const vemo_ui::sysd
   return {path, std::move(label), kind ? kind_of(*kind) : FavouriteKind::Folder, false};
 }
 
-std::vector<Favourite> default_favourites(const vemo_ui::sysdirs::UserDirs& dirs) {
+std::vector<Favourite> default_favourites(const vemo_sys::sysdirs::UserDirs& dirs) {
   std::vector<Favourite> out;
   if (!dirs.home()) return out;
   out.push_back({*dirs.home(), tr("files-place-home"), FavouriteKind::Home, true});
@@ -90,7 +90,7 @@ std::vector<Favourite> default_favourites(const vemo_ui::sysdirs::UserDirs& dirs
   return out;
 }
 
-FavouritesStore::FavouritesStore(std::optional<std::filesystem::path> config_folder, vemo_ui::sysdirs::UserDirs dirs)
+FavouritesStore::FavouritesStore(std::optional<std::filesystem::path> config_folder, vemo_sys::sysdirs::UserDirs dirs)
     : config_folder_(std::move(config_folder)), dirs_(std::move(dirs)) {
   if (config_folder_) {
     if (auto text = read_bounded(favourites_file(*config_folder_))) {
@@ -140,8 +140,9 @@ void FavouritesStore::save() const {
     text += utf8_lossy(items_[i].path.native());
   }
   // A write failure leaves the in-memory list as it is.
-  (void)vemo_ui::write_file_atomic(favourites_file(*config_folder_),
-                                   std::vector<std::uint8_t>(text.begin(), text.end()));
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  (void)vemo_sys::write_file_atomic(favourites_file(*config_folder_), {bytes, text.size()},
+                                    {vemo_sys::Replace::Yes, vemo_sys::Parents::Create});
 }
 
 }  // namespace fe

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "vemo_ui/sysdirs.h"
+#include "vemo_sys/sysdirs.h"
 
 namespace fe {
 
@@ -27,15 +27,15 @@ std::filesystem::path favourites_file(const std::filesystem::path& config_folder
 
 // Label and kind of a path: home is "Home" (kind home); others their last component and the kind
 // the user-folder classification gives them.
-Favourite label_favourite(const std::filesystem::path& path, const vemo_ui::sysdirs::UserDirs& dirs);
+Favourite label_favourite(const std::filesystem::path& path, const vemo_sys::sysdirs::UserDirs& dirs);
 
 // Home first, then the user's content folders; empty without a known home.
-std::vector<Favourite> default_favourites(const vemo_ui::sysdirs::UserDirs& dirs);
+std::vector<Favourite> default_favourites(const vemo_sys::sysdirs::UserDirs& dirs);
 
 class FavouritesStore {
  public:
   // Loads the file of `config_folder` (none: defaults only, never saved).
-  FavouritesStore(std::optional<std::filesystem::path> config_folder, vemo_ui::sysdirs::UserDirs dirs);
+  FavouritesStore(std::optional<std::filesystem::path> config_folder, vemo_sys::sysdirs::UserDirs dirs);
 
   const std::vector<Favourite>& items() const { return items_; }
   bool contains(const std::filesystem::path& path) const;
@@ -51,7 +51,7 @@ class FavouritesStore {
   void save() const;
 
   std::optional<std::filesystem::path> config_folder_;
-  vemo_ui::sysdirs::UserDirs dirs_;
+  vemo_sys::sysdirs::UserDirs dirs_;
   std::vector<Favourite> items_;
 };
 

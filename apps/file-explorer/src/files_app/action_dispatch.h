@@ -1,28 +1,21 @@
 #pragma once
 // The receiving end of published actions: the invocation gate (busy refusal, background starts,
-// outcomes) and the dispatcher, a pure routing step from (kind, action id, payload) to an effect.
+// outcomes) and the dispatcher, a routing step from (kind, action id, payload) through the action
+// table to its handler.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <variant>
 
+#include "files_app/action_table.h"
 #include "vemo_actions/action.h"
 
 namespace fe {
 
-class FileExplorerWidget;
+struct CommandContext;
 
-struct Handled {};
-struct NotHandled {};
-struct DispatchError {
-  std::string text;
-};
-using DispatchResult = std::variant<Handled, NotHandled, DispatchError>;
-
-DispatchResult dispatch_action(FileExplorerWidget& explorer, std::uint8_t kind, std::string_view action_id,
+DispatchResult dispatch_action(CommandContext& ctx, std::uint8_t kind, std::string_view action_id,
                                std::string_view payload);
 
-vemo_actions::InvocationResult invoke_gate(FileExplorerWidget& explorer, const vemo_actions::Invocation& inv);
+vemo_actions::InvocationResult invoke_gate(CommandContext& ctx, const vemo_actions::Invocation& invocation);
 
 }  // namespace fe

@@ -1,18 +1,20 @@
 #pragma once
-// The command executor: the single entry point that runs every Command, applies the read-only
-// archive guard and sets the one status message that belongs to the command.
+// The command executor: the single entry point that runs every Command. It applies the read-only
+// archive guard and hands the command to the handler of the module that owns its subject. The
+// dispatch is exhaustive: a command kind that no handler takes does not compile.
 
 #include "command/command.h"
 
 namespace fe {
 
-class FileExplorerWidget;
+struct CommandContext;
 
 // Answers true when the command was applied (or was a pure view change), false when nothing was
 // applied. Failures never escape: they end as status messages.
-bool execute_command(FileExplorerWidget& explorer, const Command& command);
+bool execute_command(CommandContext& ctx, const Command& command);
 
-// Whether the command changes files and is therefore refused inside an archive.
-bool writes_files(const Command& command);
+// Whether the command would change or take items from the shown folder, and is therefore refused
+// while the folder lies inside an archive.
+bool refused_in_archive(const Command& command);
 
 }  // namespace fe

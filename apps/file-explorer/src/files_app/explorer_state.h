@@ -1,8 +1,8 @@
 #pragma once
-// Everything one explorer window holds besides its child widgets: the shown folder and its
-// entries, selection, history, view settings, clipboard, status and the slots of running work.
+// Everything one explorer window holds besides its widgets: the shown folder and its entries,
+// selection, history, view settings, clipboard, status, the rename and drag in progress, the slots of
+// running work, and the one-shot requests the root widget carries out after each command.
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,6 +13,7 @@
 #include "command/command.h"
 #include "model/file_entry.h"
 #include "model/sort_entries.h"
+#include "places/navigation_history.h"
 #include "vemo_actions/action.h"
 #include "vemo_ui/selection_model.h"
 
@@ -24,17 +25,38 @@ using EntryList = std::shared_ptr<const std::vector<FileEntry>>;
 inline constexpr int kMinZoomLevel = -2;
 inline constexpr int kMaxZoomLevel = 6;
 
+enum class ClipboardMode : std::uint8_t { Copy, Cut };
+
 struct Clipboard {
   std::vector<std::filesystem::path> paths;
-  bool cut = false;  // filled by cut: paste moves
+  ClipboardMode mode = ClipboardMode::Copy;  // Cut: paste moves
+};
+
+// The inline rename: which entry, and the name typed so far.
+struct RenameState {
+  std::optional<std::size_t> index;
+  std::string typed;
 };
 
 // A drag candidate armed by a plain press, and the internal drag it may become.
 struct DragState {
   std::optional<cmd::ArmDrag> candidate;
   std::optional<std::vector<std::filesystem::path>> dragging;
-  std::optional<std::filesystem::path> hovered_target;
   bool pin_drop = false;  // set only by demonstration scenes: a drop on the sidebar pins one folder
+};
+
+// Where the keyboard should go once the commands of an event have run.
+enum class FocusTarget : std::uint8_t { RenameField, Location };
+
+// What the commands asked of the root widget: each is taken (and cleared) once by the root after
+// it drained the queue, so the core never reaches into widgets.
+struct UiRequests {
+  std::optional<FocusTarget> focus;
+  std::optional<std::string> rename_text;                  // put into the rename field, stem selected
+  std::optional<std::filesystem::path> favourite_menu;     // open this favourite's menu
+  std::optional<std::vector<std::filesystem::path>> drag;  // offer these paths to other applications
+
+  bool empty() const { return !focus && !rename_text && !favourite_menu && !drag; }
 };
 
 struct ExplorerState {
@@ -42,8 +64,7 @@ struct ExplorerState {
   std::filesystem::path current_path;
   EntryList entries = std::make_shared<const std::vector<FileEntry>>();
   vemo_ui::SelectionModel selection;
-  std::vector<std::filesystem::path> back_stack;
-  std::vector<std::filesystem::path> forward_stack;
+  NavigationHistory history;
 
   // View settings.
   ViewMode view_mode = ViewMode::List;
@@ -60,21 +81,15 @@ struct ExplorerState {
   bool loading = false;
   std::uint64_t listing_generation = 0;
 
-  // Rename in progress.
-  std::optional<std::size_t> renaming;
-  std::optional<std::string> prepared_rename_text;
+  RenameState rename;
+  DragState drag;
 
   // Work slots: while busy every action is refused.
   bool busy = false;
   vemo_actions::RequestId busy_request{};
   std::optional<vemo_actions::Completion> stored_completion;
 
-  // Per-folder transient state, reset by every load.
-  std::optional<std::size_t> remembered_index;
-
-  std::optional<std::filesystem::path> pending_favourite_menu;
-  DragState drag;
-  vemo_ui::Point pointer;
+  UiRequests ui;
 
   const std::vector<FileEntry>& entry_list() const { return *entries; }
 };

@@ -1,64 +1,65 @@
+// The root widget.
+//
+//   1. Construction and the toolkit's slots
+//   2. Layout: the toolbar over the navigation shell; the folder content
+//   3. Input routing
+//   4. Drawing and overlays
+//   5. Accessibility and the observer snapshot
+
 #include "files_app/file_explorer_widget.h"
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
-#include <unordered_map>
 
-#include "files_app/action_dispatch.h"
-#include "files_app/command_executor.h"
 #include "files_app/control_units.h"
+#include "files_app/keyboard_shortcuts.h"
 #include "i18n/i18n.h"
-#include "model/list_folder.h"
 #include "model/path_compare.h"
+#include "model/utf8.h"
 #include "model/workspace.h"
 #include "native_observer/observer_snapshot.h"
 #include "places/places.h"
+#include "places_sidebar/places_sidebar.h"
 #include "toolbar/file_toolbar.h"
+#include "vemo_ui/diag.h"
+#include "vemo_ui/dnd.h"
+#include "vemo_ui/icons.h"
 #include "vemo_ui/painter.h"
-#include "vemo_ui/persist.h"
 #include "vemo_ui/services.h"
-#include "vemo_ui/sysdirs.h"
 #include "vemo_ui/text.h"
-#include "vemo_ui/widgets/context_menu.h"
+#include "vemo_ui/widgets/empty_state.h"
 #include "vemo_ui/widgets/nav_shell.h"
 #include "vemo_ui/widgets/scrollable.h"
-#include "vemo_ui/widgets/text_input.h"
 
 namespace fe {
 namespace {
 
-constexpr auto kFirstRefresh = std::chrono::milliseconds(750);
-constexpr char kZoomStateKey[] = "files.zoom-level";
+using vemo_ui::Event;
+using vemo_ui::EventResult;
+
+constexpr char kScrollKey[] = "files.file_view";
+constexpr double kDragStartDistance = 6;
+
+bool moved_past(const vemo_ui::Point& from, const vemo_ui::Point& to, double distance) {
+  return std::hypot(to.x - from.x, to.y - from.y) > distance;
+}
+
+std::filesystem::path thumbnail_cache_for(const std::optional<std::filesystem::path>& config_folder) {
+  std::error_code ec;
+  return config_folder ? *config_folder / "thumbnails"
+                       : std::filesystem::temp_directory_path(ec) / "vemo-file-explorer-thumbnails";
+}
 
 }  // namespace
 
-std::string truncate_chars(std::string text, std::size_t max_chars) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    // Count lead bytes only: continuation bytes are 10xxxxxx.
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (chars == max_chars) {
-        text.resize(i);
-        break;
-      }
-      ++chars;
-    }
-  }
-  return text;
-}
+// ==== 1. Construction and the toolkit's slots =====================================================
 
 FileExplorerWidget::FileExplorerWidget(std::optional<std::filesystem::path> config_folder,
                                        std::optional<std::filesystem::path> home)
-    : config_folder_(std::move(config_folder)),
-      home_(std::move(home)),
-      sidebar_(std::make_shared<SidebarState>(
-          FavouritesStore(config_folder_, vemo_ui::sysdirs::UserDirs::from_system(home_)))),
-      rename_field_(make_rename_field()) {
-  std::error_code ec;
-  thumbnail_cache_ = config_folder_ ? *config_folder_ / "thumbnails"
-                                    : std::filesystem::temp_directory_path(ec) / "vemo-file-explorer-thumbnails";
+    : core_(config_folder, std::move(home)), thumbnail_cache_(thumbnail_cache_for(config_folder)) {
   // The thumbnail service falls back to the temporary folder when its cache folder is unusable.
-  const auto temp_cache = std::filesystem::temp_directory_path(ec) / "vemo-file-explorer-thumbnails";
+  const auto temp_cache = thumbnail_cache_for(std::nullopt);
   auto service = thumbnail::ThumbnailService::create(thumbnail_cache_);
   if (!service && thumbnail_cache_ != temp_cache) {
     thumbnail_cache_ = temp_cache;
@@ -67,235 +68,25 @@ FileExplorerWidget::FileExplorerWidget(std::optional<std::filesystem::path> conf
   if (service) thumbnails_.service = std::shared_ptr<thumbnail::ThumbnailService>(std::move(*service));
   thumbnails_.images = std::make_shared<ThumbnailImages>();
   thumbnails_.workspace_roots = workspace_roots();
-  // The start folder is listed like any load, but without a history step or status.
-  const auto start = start_folder();
-  std::optional<std::string> error;
-  auto entries = list_for_display(start, error);
-  state_.current_path = start;
-  state_.entries = std::make_shared<const std::vector<FileEntry>>(std::move(entries));
-  state_.selection.set_count(state_.entries->size());
-  next_refresh_ = Clock::now() + kFirstRefresh;
+  // Control invocations reach the window's own controls: the retry button, then the children.
+  core_.set_control_router([this](std::string_view control_id, std::string_view option) {
+    return vemo_ui::Widget::invoke_control(vemo_ui::ControlRequest{std::string(control_id), std::string(option)});
+  });
 }
+
+FileExplorerWidget::~FileExplorerWidget() = default;
 
 void FileExplorerWidget::set_interaction_environment(vemo_ui::Services& services) {
   services_ = &services;
-  if (auto* doc = services.state()) {
-    if (auto level = doc->number(kZoomStateKey)) {
-      state_.zoom_level = std::clamp(static_cast<int>(*level), kMinZoomLevel, kMaxZoomLevel);
-    }
-  }
-}
-
-void FileExplorerWidget::set_status(std::string text) {
-  state_.status_message = truncate_chars(std::move(text), kMaxStatusChars);
-  structure_dirty_ = true;
-}
-
-void FileExplorerWidget::clear_status() {
-  state_.status_message.reset();
-  structure_dirty_ = true;
-}
-
-std::vector<FileEntry> FileExplorerWidget::list_for_display(const std::filesystem::path& path,
-                                                            std::optional<std::string>& error) const {
-  auto listed = list_folder(path, in_workspace(path, workspace_roots()));
-  if (!listed) {
-    error = listed.error().message();
-    return {};
-  }
-  std::vector<FileEntry> entries = std::move(*listed);
-  if (!state_.show_hidden) remove_hidden_entries(entries);
-  sort_entries(entries, state_.sort_key, state_.sort_order);
-  return entries;
-}
-
-void FileExplorerWidget::load_folder(const std::filesystem::path& path) {
-  state_.loading = true;
-  state_.selection.clear();
-  state_.load_error.reset();
-  state_.status_message.reset();
-  state_.remembered_index.reset();
-  if (state_.renaming) end_rename();
-  state_.drag = DragState{};
-
-  if (auto trash = trash_files_dir(); trash && same_path(path, *trash)) {
-    std::error_code ignored;
-    std::filesystem::create_directories(*trash, ignored);
-  }
-
-  std::optional<std::string> error;
-  auto entries = list_for_display(path, error);
-  if (error) state_.load_error = tr_args("files-directory-read-failed", {{"error", *error}});
-  state_.entries = std::make_shared<const std::vector<FileEntry>>(std::move(entries));
-  state_.selection = vemo_ui::SelectionModel(state_.entries->size());
-  state_.current_path = path;
-  if (!state_.load_error && archive_location(path)) state_.status_message = tr("files-archive-read-only");
-  state_.loading = false;
-  ++state_.listing_generation;
-  structure_dirty_ = true;
-}
-
-void FileExplorerWidget::navigate_to(const std::filesystem::path& path) {
-  if (!same_path(path, state_.current_path)) {
-    state_.back_stack.push_back(state_.current_path);
-    state_.forward_stack.clear();
-  }
-  load_folder(path);
-}
-
-void FileExplorerWidget::reload_selecting(const std::filesystem::path& path) {
-  refresh();
-  if (auto at = index_of(path)) state_.selection.select_only(*at);
-}
-
-void FileExplorerWidget::go_back() {
-  if (state_.back_stack.empty()) return;
-  auto target = std::move(state_.back_stack.back());
-  state_.back_stack.pop_back();
-  state_.forward_stack.push_back(state_.current_path);
-  load_folder(target);
-}
-
-void FileExplorerWidget::go_forward() {
-  if (state_.forward_stack.empty()) return;
-  auto target = std::move(state_.forward_stack.back());
-  state_.forward_stack.pop_back();
-  state_.back_stack.push_back(state_.current_path);
-  load_folder(target);
-}
-
-bool FileExplorerWidget::can_go_up() const {
-  return parent_folder(state_.current_path).has_value();
-}
-
-void FileExplorerWidget::go_up() {
-  if (auto parent = parent_folder(state_.current_path)) navigate_to(*parent);
-}
-
-void FileExplorerWidget::refresh() {
-  load_folder(std::filesystem::path(state_.current_path));
-}
-
-std::optional<std::size_t> FileExplorerWidget::index_of(const std::filesystem::path& path) const {
-  const auto& entries = state_.entry_list();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (same_path(entries[i].path.fs(), path)) return i;
-  }
-  return std::nullopt;
-}
-
-void FileExplorerWidget::replace_entries(std::vector<FileEntry> entries) {
-  // Keep the selection and the cursor by path: entries that vanished drop out.
-  const auto& old = state_.entry_list();
-  std::unordered_map<std::string, std::size_t> new_index;
-  new_index.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) new_index.emplace(entries[i].path.native(), i);
-  auto remap = [&](std::size_t old_i) -> std::optional<std::size_t> {
-    if (old_i >= old.size()) return std::nullopt;
-    auto it = new_index.find(old[old_i].path.native());
-    return it == new_index.end() ? std::nullopt : std::optional(it->second);
-  };
-  std::vector<std::size_t> kept;
-  for (std::size_t i : state_.selection.selected()) {
-    if (auto n = remap(i)) kept.push_back(*n);
-  }
-  std::ranges::sort(kept);
-  std::optional<std::size_t> cursor;
-  if (auto c = state_.selection.cursor()) cursor = remap(*c);
-  std::optional<std::size_t> renaming;
-  if (state_.renaming) renaming = remap(*state_.renaming);
-
-  state_.entries = std::make_shared<const std::vector<FileEntry>>(std::move(entries));
-  vemo_ui::SelectionModel selection(state_.entries->size());
-  selection.assign(kept, cursor);
-  state_.selection = std::move(selection);
-  state_.renaming = renaming;
-  structure_dirty_ = true;
-}
-
-void FileExplorerWidget::resort() {
-  std::vector<FileEntry> entries = state_.entry_list();
-  sort_entries(entries, state_.sort_key, state_.sort_order);
-  replace_entries(std::move(entries));
-}
-
-void FileExplorerWidget::set_zoom_level(int level) {
-  const int clamped = std::clamp(level, kMinZoomLevel, kMaxZoomLevel);
-  if (clamped != state_.zoom_level) {
-    state_.zoom_level = clamped;
-    if (services_ && services_->state()) services_->state()->set_number(kZoomStateKey, clamped);
-  }
-  structure_dirty_ = true;
-}
-
-bool FileExplorerWidget::current_is_trash() const {
-  auto trash = trash_files_dir();
-  return trash && same_path(state_.current_path, *trash);
-}
-
-bool FileExplorerWidget::current_in_archive() const {
-  return archive_location(state_.current_path).has_value();
-}
-
-bool FileExplorerWidget::execute(const Command& command) {
-  return execute_command(*this, command);
-}
-
-void FileExplorerWidget::drain_commands() {
-  while (auto command = commands_->take()) execute(*command);
-}
-
-void FileExplorerWidget::drain_controls() {
-  while (auto invocation = controls_->take()) {
-    if (auto command = command_for_control(*invocation)) execute(*command);
-  }
-  drain_commands();
-}
-
-bool FileExplorerWidget::is_place(const std::filesystem::path& path) const {
-  if (same_path(path, "/")) return true;
-  if (auto trash = trash_files_dir(); trash && same_path(path, *trash)) return true;
-  for (const auto& root : workspace_roots()) {
-    if (same_path(path, root)) return true;
-  }
-  if (home_ && same_path(path, *home_)) return true;
-  return false;
-}
-
-FileExplorerWidget::Clock::duration FileExplorerWidget::refresh_interval(std::size_t entry_count) {
-  using std::chrono::milliseconds;
-  using std::chrono::seconds;
-  if (entry_count < 512) return milliseconds(750);
-  if (entry_count < 4096) return seconds(3);
-  if (entry_count < 20000) return seconds(12);
-  return seconds(30);
-}
-
-void FileExplorerWidget::relist_if_changed() {
-  if (state_.renaming || state_.loading) return;
-  std::optional<std::string> error;
-  auto entries = list_for_display(state_.current_path, error);
-  if (error) {
-    // A folder that vanished while shown is reported at the next refresh.
-    if (!state_.load_error) load_folder(std::filesystem::path(state_.current_path));
-    return;
-  }
-  if (state_.load_error) {
-    load_folder(std::filesystem::path(state_.current_path));
-    return;
-  }
-  if (entries_equal(entries, state_.entry_list())) return;
-  replace_entries(std::move(entries));
+  core_.attach_view_state(services.state());
 }
 
 void FileExplorerWidget::sync(vemo_ui::SyncContext& ctx) {
-  if (ctx.now >= next_refresh_) {
-    next_refresh_ = ctx.now + refresh_interval(state_.entry_list().size());
-    relist_if_changed();
-  }
-  sync_rename_field(ctx);
-  drain_commands();
-  open_requested_favourite_menu();
+  core_.sync(ctx.now);
+  apply_ui_requests(nullptr);
+  rename_field_.sync(core_, ctx);
+  core_.drain_commands();
+  apply_ui_requests(nullptr);
 }
 
 bool FileExplorerWidget::needs_idle_sync() const {
@@ -307,7 +98,7 @@ bool FileExplorerWidget::needs_animation_frame(Clock::time_point now) const {
 }
 
 std::optional<FileExplorerWidget::Clock::time_point> FileExplorerWidget::next_wake_deadline() const {
-  std::optional<Clock::time_point> deadline = next_refresh_;
+  std::optional<Clock::time_point> deadline = core_.next_refresh();
   if (auto child = Widget::next_wake_deadline(); child && *child < *deadline) deadline = child;
   if (auto fade = bubble_.next_deadline(Clock::now()); fade && *fade < *deadline) deadline = fade;
   return deadline;
@@ -315,58 +106,367 @@ std::optional<FileExplorerWidget::Clock::time_point> FileExplorerWidget::next_wa
 
 bool FileExplorerWidget::take_structure_dirty() {
   const bool children_dirty = Widget::take_structure_dirty();
-  const bool dirty = structure_dirty_ || children_dirty;
-  structure_dirty_ = false;
-  return dirty;
+  return core_.take_structure_dirty() || children_dirty;
 }
 
-std::string FileExplorerWidget::status_pill_text() const {
-  std::string base = state_.status_message
-                         ? *state_.status_message
-                         : tr_args("files-item-count", {{"count", static_cast<double>(state_.entry_list().size())}});
-  if (state_.selection.is_empty()) return base;
-  return tr_args("files-selected-count",
-                 {{"base", base}, {"count", static_cast<double>(state_.selection.selected_count())}});
+vemo_actions::InvocationResult FileExplorerWidget::invoke_resource_operation_v2(const vemo_actions::Invocation& inv) {
+  auto result = core_.invoke(inv);
+  apply_ui_requests(nullptr);
+  return result;
+}
+
+std::optional<vemo_actions::Completion> FileExplorerWidget::poll_completion(const vemo_actions::RequestId& request) {
+  return core_.poll_completion(request);
+}
+
+std::vector<vemo_ui::Widget*> FileExplorerWidget::children_mut() {
+  std::vector<vemo_ui::Widget*> out;
+  if (toolbar_) out.push_back(toolbar_.get());
+  if (shell_) out.push_back(shell_.get());
+  if (core_.state().rename.index) out.push_back(&rename_field_.widget());
+  return out;
+}
+
+// ==== 2. Layout =====================================================================================
+
+std::optional<FolderStateTexts> FileExplorerWidget::folder_state_texts() const {
+  const auto& state = core_.state();
+  const std::string display = display_path(state.current_path, core_.home());
+  if (state.loading) return loading_texts(display);
+  if (state.load_error) return load_error_texts(*state.load_error, display);
+  if (state.entry_list().empty()) return empty_texts(core_.current_is_trash());
+  return std::nullopt;
+}
+
+vemo_ui::WidgetBox FileExplorerWidget::build_content() {
+  const auto& state = core_.state();
+  scroll_ = nullptr;
+  if (auto texts = folder_state_texts()) {
+    auto page = std::make_unique<vemo_ui::EmptyState>(texts->title, texts->detail);
+    page->with_id("files.folder_state");
+    if (state.loading) {
+      page->with_spinner(28);
+    } else if (state.load_error) {
+      page->with_icon(vemo_ui::icons::Icon::Error);
+      page->with_action("files.retry", tr("files-try-again"), core_.control_queue(),
+                        vemo_actions::ActionBinding(kRefreshUnit));
+    } else {
+      page->with_icon(core_.current_is_trash() ? vemo_ui::icons::Icon::Trash : vemo_ui::icons::Icon::Folder);
+    }
+    return page;
+  }
+  FileViewInputs in{&state.selection,
+                    state.entries,
+                    state.zoom_level,
+                    text_scale_,
+                    state.rename.index,
+                    rename_field_.new_slot(),
+                    drag_overlay_.new_targets(),
+                    core_.command_queue(),
+                    thumbnails_};
+  std::unique_ptr<FileView> view = state.view_mode == ViewMode::Grid
+                                       ? FileView::grid(std::move(in))
+                                       : FileView::list(std::move(in), state.sort_key, state.sort_order);
+  auto scroll = vemo_ui::Scrollable::with_persisted_offset(kScrollKey, std::move(view));
+  scroll_ = scroll.get();
+  return scroll;
+}
+
+void FileExplorerWidget::build_layout(vemo_ui::LayoutContext& ctx) {
+  const auto& state = core_.state();
+  text_scale_ = ctx.text_scale;
+  // 1. The toolbar, refreshed from the state.
+  if (!toolbar_) toolbar_ = std::make_unique<FileToolbar>(core_.command_queue(), core_.control_queue());
+  toolbar_->refresh(ToolbarState{state.history.can_go_back(), state.history.can_go_forward(), core_.can_go_up(),
+                                 state.view_mode == ViewMode::Grid, core_.current_in_archive()},
+                    state.current_path, core_.home(), workspace_roots());
+  // 2. The navigation shell: sidebar over content below its collapse width.
+  const bool was_open = shell_ && shell_->is_narrow() && shell_->is_sidebar_open();
+  const bool folder_changed = shell_built_for_ != state.current_path;
+  shell_ = std::make_unique<vemo_ui::NavShell>(320, 640, 200);
+  shell_->set_collapse_width(std::max(640 + 900 * std::max(ctx.text_scale - 1, 0.0), 1.0));
+  // The narrow window's toggle shows only an icon; it opens the places.
+  shell_->set_toggle_accessible_name(tr("files-a11y-places"));
+  shell_->set_sidebar(std::make_unique<PlacesSidebar>(state.current_path, core_.favourites(),
+                                                      system_places(workspace_roots(), trash_files_dir()), sidebar_,
+                                                      core_.command_queue()));
+  shell_->set_content(build_content());
+  if (services_) shell_->set_interaction_environment(*services_);
+  // 5. A navigation closes the narrow sidebar overlay.
+  if (was_open && !folder_changed) shell_->snap_open();
+  if (snap_sidebar_open_) shell_->snap_open();
+  shell_built_for_ = state.current_path;
+  vemo_ui::Widget::build_layout(ctx);
+}
+
+vemo_ui::Size FileExplorerWidget::measure(vemo_ui::LayoutContext&, const vemo_ui::Constraints& c) {
+  return {c.width, 0};
+}
+
+void FileExplorerWidget::apply_layout(vemo_ui::LayoutContext& ctx, const vemo_ui::Rect& bounds) {
+  bounds_ = bounds;
+  double toolbar_height = 0;
+  if (toolbar_) {
+    toolbar_height = toolbar_->measure(ctx, {vemo_ui::Constraints::Mode::Definite, bounds.width()}).height;
+    toolbar_->apply_layout(ctx, {bounds.x0, bounds.y0, bounds.x1, bounds.y0 + toolbar_height});
+  }
+  if (shell_) shell_->apply_layout(ctx, {bounds.x0, bounds.y0 + toolbar_height, bounds.x1, bounds.y1});
+}
+
+vemo_ui::Rect FileExplorerWidget::content_rect() const {
+  if (shell_) return shell_->content_rect();
+  return bounds_;
+}
+
+vemo_ui::Rect FileExplorerWidget::sidebar_rect() const {
+  if (shell_ && shell_->sidebar_shown()) return shell_->sidebar_rect();
+  return {};
+}
+
+vemo_ui::Rect FileExplorerWidget::up_button_rect() const {
+  std::vector<vemo_ui::IdentifiedRect> rects;
+  if (toolbar_) toolbar_->identified_rects(rects);
+  for (const auto& r : rects) {
+    if (r.id == "files.up") return r.rect;
+  }
+  return {};
+}
+
+DragOverlay::Surroundings FileExplorerWidget::drag_surroundings() const {
+  return {up_button_rect(), sidebar_rect(), core_.state().current_path};
+}
+
+// ==== 3. Input routing ==============================================================================
+
+bool FileExplorerWidget::apply_ui_requests(vemo_ui::EventContext* ctx, FavouriteMenuAt menu_at) {
+  UiRequests requests = core_.take_ui_requests();
+  if (requests.rename_text) rename_field_.start(core_, *requests.rename_text);
+  if (requests.focus) pending_focus_ = requests.focus;
+  if (requests.drag && services_ && vemo_ui::dnd::start_file_drag(*services_, *requests.drag)) {
+    vemo_ui::diag::write_line("carrying the drag out of this app as a client drag");
+  }
+  if (pending_focus_ == FocusTarget::RenameField) {
+    rename_field_.focus();
+    if (ctx) ctx->request_focus(RenameField::kId);
+    pending_focus_.reset();
+  } else if (pending_focus_ == FocusTarget::Location && toolbar_) {
+    toolbar_->begin_path_editing();
+    pending_focus_.reset();
+  }
+  if (!requests.favourite_menu) return false;
+  // After a secondary press the menu opens at the pointer; asked for by the keyboard or an
+  // accessibility action, it opens beside its row, as a menu opened from the row itself would sit.
+  vemo_ui::Point at = pointer_;
+  if (menu_at == FavouriteMenuAt::Row) {
+    const auto& list = sidebar_->list;
+    const auto& favourites = core_.favourites();
+    at = {sidebar_rect().x0 + 24, sidebar_rect().y0 + 24};
+    for (std::size_t i = 0; i < favourites.size() && list.valid; ++i) {
+      if (same_path(favourites[i].path, *requests.favourite_menu)) {
+        at = {list.left + 24, list.rows_top + list.row_height * static_cast<double>(i + 1)};
+        break;
+      }
+    }
+  }
+  menus_.open_favourite_menu(core_, *requests.favourite_menu, at, bounds_);
+  core_.mark_structure_dirty();
+  return true;
+}
+
+vemo_ui::Point FileExplorerWidget::context_menu_anchor() const {
+  const auto& state = core_.state();
+  const auto& entries = state.entry_list();
+  if (auto c = state.selection.cursor(); c && *c < entries.size()) {
+    std::vector<vemo_ui::IdentifiedRect> rects;
+    identified_rects(rects);
+    const std::string wanted = "file_row:" + entries[*c].name;
+    for (const auto& r : rects) {
+      if (r.id == wanted) return {r.rect.x0 + 24, r.rect.y0 + 24};
+    }
+  }
+  return {bounds_.x0 + 24, bounds_.y0 + 72};
+}
+
+EventResult FileExplorerWidget::handle_shortcut(const Event& e) {
+  if (e.type != Event::Type::KeyPress || e.repeat || e.composing) return EventResult::Ignored;
+  const bool primary = e.mods.primary() || e.mods.meta;
+  if (!primary && e.key == vemo_ui::Key::Menu) {
+    if (core_.state().selection.is_empty()) return EventResult::Ignored;
+    core_.run(cmd::OpenContextMenu{context_menu_anchor()});
+    return EventResult::Consumed;
+  }
+  auto command = shortcut_command(e, core_.state());
+  if (!command) return EventResult::Ignored;
+  core_.run(*command);
+  return EventResult::Consumed;
+}
+
+EventResult FileExplorerWidget::handle_event(const Event& e, vemo_ui::EventContext& ctx) {
+  auto finish = [&](EventResult r) {
+    core_.drain_commands();
+    core_.drain_controls();
+    apply_ui_requests(&ctx);
+    return r;
+  };
+  const auto& drag = core_.state().drag;
+  // 1. Pointer position and the root's drag start.
+  if (e.is_pointer()) pointer_ = e.position;
+  if (e.type == Event::Type::PointerMove && drag.candidate && !drag.dragging &&
+      moved_past(drag.candidate->press, e.position, kDragStartDistance)) {
+    core_.run(cmd::StartDrag{drag.candidate});
+    apply_ui_requests(&ctx);
+  }
+  // 3. An open menu takes every event.
+  if (menus_.is_open()) return finish(menus_.route(e, core_, ctx));
+  // 4. A rename in progress owns the keyboard; a press elsewhere commits it.
+  if (rename_field_.route(e, core_, ctx)) {
+    if (core_.state().rename.index) ctx.request_focus(RenameField::kId);
+    return finish(EventResult::Consumed);
+  }
+  // 5. An internal drag owns the pointer until its release.
+  if (drag.dragging) {
+    if (e.type == Event::Type::PointerMove) {
+      drag_overlay_.track(*drag.dragging, e.position, drag_surroundings());
+      return finish(EventResult::Consumed);
+    }
+    if (e.is_release(vemo_ui::PointerButton::Primary)) {
+      core_.end_drag(drag_overlay_.end_at(*drag.dragging, e.position, drag_surroundings()));
+      return finish(EventResult::Consumed);
+    }
+  }
+  // 6. Toolbar, then the navigation shell.
+  auto result = Widget::handle_event(e, ctx);
+  if (e.is_release(vemo_ui::PointerButton::Primary)) {
+    // A press that kept a multi-item selection for a drag that never came selects its item alone.
+    if (const auto& candidate = core_.state().drag.candidate; candidate && candidate->keeps_selection) {
+      if (auto at = core_.index_of(candidate->path)) core_.run(cmd::ClickEntry{*at, false, false});
+    }
+    core_.run(cmd::DisarmDrag{});
+  }
+  if (e.is_press(vemo_ui::PointerButton::Secondary)) {
+    core_.drain_commands();
+    // A favourite row asked for its menu; otherwise the context menu at the pointer.
+    if (!apply_ui_requests(&ctx, FavouriteMenuAt::Pointer)) core_.run(cmd::OpenContextMenu{pointer_});
+    return finish(EventResult::Consumed);
+  }
+  // 7. Shortcuts.
+  if (result == EventResult::Ignored) result = handle_shortcut(e);
+  return finish(result);
+}
+
+// ==== 4. Drawing and overlays ======================================================================
+
+void FileExplorerWidget::draw(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx) {
+  p.fill_rect(bounds_, ctx.theme.window);
+  if (toolbar_) toolbar_->draw(p, ctx);
+  if (shell_) shell_->draw(p, ctx);
+  // The rename field is placed from the slot the file view fills while drawing, so it comes after.
+  rename_field_.draw(core_, p, ctx);
+  draw_status_pill(p, ctx);
+  drag_overlay_.draw(core_, pointer_, up_button_rect(), p, ctx);
+  // The path completions, then menus, above everything.
+  if (toolbar_) toolbar_->draw_overlay(p, ctx);
+  menus_.draw(p, ctx);
+}
+
+void FileExplorerWidget::draw_status_pill(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx) {
+  const auto& theme = ctx.theme;
+  const vemo_ui::Rect content = content_rect();
+  const std::string pill = core_.status_pill_text();
+  if (pill != last_pill_text_) {
+    last_pill_text_ = pill;
+    bubble_.poke(ctx.now);
+  }
+  const auto size = vemo_ui::StatusBubble::pill_size(ctx.text, pill, theme.font_small);
+  const vemo_ui::Rect pill_rect{content.x1 - theme.margin - size.width, content.y1 - theme.margin - size.height,
+                                content.x1 - theme.margin, content.y1 - theme.margin};
+  pill_rect_ = pill_rect;
+  if (const double alpha = bubble_.alpha(ctx.now); alpha > 0) {
+    vemo_ui::StatusBubble::draw_pill(p, ctx.text, pill_rect, pill, alpha);
+  }
+}
+
+// ==== 5. Accessibility and the observer snapshot ==================================================
+
+std::optional<vemo_ui::a11y::AccessNode> FileExplorerWidget::accessibility() const {
+  using vemo_ui::a11y::AccessNode;
+  using vemo_ui::a11y::Role;
+  const auto& state = core_.state();
+  AccessNode node(Role::Group);
+  const std::string path = utf8_lossy(state.current_path.native());
+  node.with_name(tr("files-a11y-activity"))
+      .with_description(tr_args("files-a11y-current-folder", {{"path", path}}))
+      .with_bounds(bounds_);
+  node.states.busy = state.loading;
+  node.states.error = state.load_error.has_value();
+  if (state.load_error) {
+    node.value = tr_args("files-a11y-load-error", {{"error", *state.load_error}});
+  } else if (state.loading) {
+    node.value = tr_args("files-loading-folder", {{"path", path}});
+  } else if (!state.entry_list().empty()) {
+    node.value = core_.status_pill_text();
+  } else {
+    node.value = tr(core_.current_is_trash() ? "files-empty-trash" : "files-empty-folder");
+  }
+
+  if (toolbar_) {
+    for (auto& child : vemo_ui::access_nodes_of(*toolbar_)) node.children.push_back(std::move(child));
+  }
+  if (shell_) {
+    // The folder-state page is described by the root itself.
+    for (auto& child : vemo_ui::access_nodes_of(*shell_)) {
+      if (child.id && *child.id == "files.folder_state") continue;
+      node.children.push_back(std::move(child));
+    }
+  }
+  if (state.loading || state.load_error) {
+    if (auto texts = folder_state_texts()) {
+      AccessNode page(Role::Group);
+      page.with_name(texts->title).with_description(texts->detail);
+      page.states.busy = state.loading;
+      page.states.error = !state.loading;
+      if (state.load_error) {
+        AccessNode retry(Role::Button);
+        retry.with_name(tr("files-try-again")).with_id("files-retry-folder");
+        retry.states.focusable = true;
+        page.children.push_back(std::move(retry));
+      }
+      node.children.push_back(std::move(page));
+    }
+  }
+  if (state.rename.index) {
+    if (auto field = rename_field_.widget().accessibility()) node.children.push_back(std::move(*field));
+  }
+  if (auto menu = menus_.accessibility()) node.children.push_back(std::move(*menu));
+  return node;
 }
 
 std::optional<std::string> FileExplorerWidget::observer_snapshot() {
+  const auto& state = core_.state();
   ObserverInput in;
-  in.directory = state_.current_path.string();
-  in.entries = state_.entries;
-  in.loading = state_.loading;
-  in.has_error = state_.load_error.has_value();
-  in.selected = state_.selection.selected();
-  in.primary = state_.selection.cursor();
-  in.last_cursor = state_.pointer;
+  in.directory = state.current_path.string();
+  in.entries = state.entries;
+  in.loading = state.loading;
+  in.has_error = state.load_error.has_value();
+  in.selected = state.selection.selected();
+  in.primary = state.selection.cursor();
+  in.last_cursor = pointer_;
   in.root_rect = bounds_;
   if (scroll_) {
     in.viewport_rect = scroll_->viewport();
     in.content_rect = scroll_->content_rect();
     in.offset = {0, scroll_->offset()};
-  } else if (!state_.loading && !state_.load_error && shell_) {
+  } else if (!state.loading && !state.load_error && shell_) {
     // A settled empty folder shows its page where the entry view would be; observers waiting
     // for a settled view must not wait forever.
     in.viewport_rect = shell_->content_rect();
     in.content_rect = shell_->content_rect();
   }
   if (thumbnails_.service) in.thumbnail_pending = thumbnails_.service->pending_count();
-  in.view_mode = state_.view_mode == ViewMode::Grid ? "Grid" : "List";
-  in.sort_key = state_.sort_key;
-  in.sort_order = state_.sort_order;
+  in.view_mode = state.view_mode == ViewMode::Grid ? "Grid" : "List";
+  in.sort_key = state.sort_key;
+  in.sort_order = state.sort_order;
   return build_observer_snapshot(in);
-}
-
-vemo_actions::InvocationResult FileExplorerWidget::invoke_resource_operation_v2(const vemo_actions::Invocation& inv) {
-  return invoke_gate(*this, inv);
-}
-
-std::optional<vemo_actions::Completion> FileExplorerWidget::poll_completion(const vemo_actions::RequestId& request) {
-  if (state_.stored_completion && state_.stored_completion->request == request) {
-    auto done = std::move(state_.stored_completion);
-    state_.stored_completion.reset();
-    return done;
-  }
-  return std::nullopt;
 }
 
 }  // namespace fe

@@ -14,16 +14,18 @@ std::string type_name(const nlohmann::json& v) {
 
 }  // namespace
 
-std::expected<std::string, std::string> decode_string_payload(std::string_view payload) {
+std::expected<nlohmann::json, std::string> parse_payload(std::string_view payload) {
   auto value = nlohmann::json::parse(payload, nullptr, false);
   if (value.is_discarded()) return std::unexpected("payload is not valid JSON");
+  return value;
+}
+
+std::expected<std::string, std::string> decode_string(const nlohmann::json& value) {
   if (!value.is_string()) return std::unexpected("invalid type: expected a JSON string, found " + type_name(value));
   return value.get<std::string>();
 }
 
-std::expected<std::vector<std::string>, std::string> decode_string_array_payload(std::string_view payload) {
-  auto value = nlohmann::json::parse(payload, nullptr, false);
-  if (value.is_discarded()) return std::unexpected("payload is not valid JSON");
+std::expected<std::vector<std::string>, std::string> decode_string_array(const nlohmann::json& value) {
   if (!value.is_array()) return std::unexpected("invalid type: expected a JSON array, found " + type_name(value));
   std::vector<std::string> out;
   out.reserve(value.size());

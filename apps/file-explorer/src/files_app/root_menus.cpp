@@ -1,87 +1,77 @@
-// Pop-up menus the root opens: the favourite menu of the places sidebar, and the hand-off of a
-// secondary press to the context menu.
+#include "files_app/root_menus.h"
 
-#include "files_app/file_explorer_widget.h"
+#include <algorithm>
+
 #include "i18n/i18n.h"
 #include "model/path_compare.h"
-#include "toolbar/file_toolbar.h"
 #include "vemo_ui/widgets/context_menu.h"
 
 namespace fe {
 
-void FileExplorerWidget::open_menu(std::vector<MenuEntry> entries, vemo_ui::Point at) {
+RootMenus::RootMenus() = default;
+RootMenus::~RootMenus() = default;
+
+bool RootMenus::is_open() const {
+  return menu_ && menu_->is_open();
+}
+
+void RootMenus::open(std::vector<Item> items, vemo_ui::Point at, const vemo_ui::Rect& window) {
   menu_ = std::make_unique<vemo_ui::ContextMenu>("files.context_menu");
-  menu_commands_.clear();
-  for (auto& entry : entries) {
-    if (!entry.command) {
-      menu_->push(entry.label.empty() ? vemo_ui::MenuItem::separator_line() : vemo_ui::MenuItem::inactive(entry.label));
+  commands_.clear();
+  for (auto& item : items) {
+    if (!item.command) {
+      menu_->push(item.label.empty() ? vemo_ui::MenuItem::separator_line() : vemo_ui::MenuItem::inactive(item.label));
       continue;
     }
-    menu_->push(vemo_ui::MenuItem::action(entry.label, static_cast<std::int64_t>(menu_commands_.size())));
-    menu_commands_.push_back(std::move(*entry.command));
+    menu_->push(vemo_ui::MenuItem::action(item.label, static_cast<std::int64_t>(commands_.size())));
+    commands_.push_back(std::move(*item.command));
   }
-  menu_->open_at(at, bounds_);
-  structure_dirty_ = true;
+  menu_->open_at(at, window);
 }
 
-void FileExplorerWidget::open_favourite_menu(const std::filesystem::path& path, vemo_ui::Point at) {
-  std::vector<MenuEntry> entries;
-  entries.push_back({tr("files-menu-open"), Command{cmd::NavigateTo{path}}});
-  const auto& favourites = sidebar_->favourites.items();
+void RootMenus::close() {
+  menu_.reset();
+  commands_.clear();
+}
+
+void RootMenus::open_favourite_menu(const Explorer& core, const std::filesystem::path& path, vemo_ui::Point at,
+                                    const vemo_ui::Rect& window) {
+  std::vector<Item> items;
+  items.push_back({tr("files-menu-open"), Command{cmd::NavigateTo{path}}});
   const bool is_home =
-      std::ranges::any_of(favourites, [&](const Favourite& f) { return f.is_home && same_path(f.path, path); });
+      std::ranges::any_of(core.favourites(), [&](const Favourite& f) { return f.is_home && same_path(f.path, path); });
   if (!is_home) {
-    entries.push_back({{}, std::nullopt});
-    entries.push_back({tr("files-menu-remove-favourite"), Command{cmd::RemoveFavourite{path}}});
+    items.push_back({{}, std::nullopt});
+    items.push_back({tr("files-menu-remove-favourite"), Command{cmd::RemoveFavourite{path}}});
   }
-  open_menu(std::move(entries), at);
+  open(std::move(items), at, window);
 }
 
-void FileExplorerWidget::open_menu_after_secondary_press() {
-  if (state_.pending_favourite_menu) {
-    auto path = std::move(*state_.pending_favourite_menu);
-    state_.pending_favourite_menu.reset();
-    open_favourite_menu(path, state_.pointer);
-    return;
-  }
-  execute(cmd::OpenContextMenu{state_.pointer});
-}
-
-void FileExplorerWidget::open_requested_favourite_menu() {
-  if (!state_.pending_favourite_menu) return;
-  auto path = std::move(*state_.pending_favourite_menu);
-  state_.pending_favourite_menu.reset();
-  // Beside the favourite's row, as a menu opened from the row itself would sit.
-  const auto& list = sidebar_->list;
-  const auto& favourites = sidebar_->favourites.items();
-  vemo_ui::Point at{sidebar_rect().x0 + 24, sidebar_rect().y0 + 24};
-  for (std::size_t i = 0; i < favourites.size() && list.valid; ++i) {
-    if (same_path(favourites[i].path, path)) {
-      at = {list.left + 24, list.rows_top + list.row_height * static_cast<double>(i + 1)};
-      break;
-    }
-  }
-  open_favourite_menu(path, at);
-}
-
-vemo_ui::EventResult FileExplorerWidget::route_to_menu(const vemo_ui::Event& e, vemo_ui::EventContext& ctx) {
+vemo_ui::EventResult RootMenus::route(const vemo_ui::Event& e, Explorer& core, vemo_ui::EventContext& ctx) {
   auto result = menu_->handle_event(e, ctx);
   if (auto chosen = menu_->take_chosen()) {
     const auto* index = std::get_if<std::int64_t>(&*chosen);
     std::optional<Command> command;
-    if (index && *index >= 0 && static_cast<std::size_t>(*index) < menu_commands_.size()) {
-      command = menu_commands_[static_cast<std::size_t>(*index)];
+    if (index && *index >= 0 && static_cast<std::size_t>(*index) < commands_.size()) {
+      command = commands_[static_cast<std::size_t>(*index)];
     }
-    menu_.reset();
-    menu_commands_.clear();
-    structure_dirty_ = true;
-    if (command) execute(*command);
+    close();
+    core.mark_structure_dirty();
+    if (command) core.run(*command);
   } else if (!menu_->is_open()) {
-    menu_.reset();
-    menu_commands_.clear();
-    structure_dirty_ = true;
+    close();
+    core.mark_structure_dirty();
   }
   return result;
+}
+
+void RootMenus::draw(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx) {
+  if (is_open()) menu_->draw(p, ctx);
+}
+
+std::optional<vemo_ui::a11y::AccessNode> RootMenus::accessibility() const {
+  if (!is_open()) return std::nullopt;
+  return menu_->accessibility();
 }
 
 }  // namespace fe

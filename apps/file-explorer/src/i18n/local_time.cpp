@@ -2,15 +2,15 @@
 
 #include <ctime>
 
-#include "i18n/detail/civil_date.h"
+#include "vemo_sys/civil_date.h"
 
 namespace fe {
 
 namespace {
 
 // One day of slack on each side leaves room for any zone offset.
-constexpr std::int64_t kMinSeconds = (detail::days_from_civil(detail::kMinYear, 1, 1) + 1) * 86400;
-constexpr std::int64_t kMaxSeconds = detail::days_from_civil(detail::kMaxYear, 12, 31) * 86400;
+constexpr std::int64_t kMinSeconds = (vemo_sys::days_from_civil(vemo_sys::kMinYear, 1, 1) + 1) * 86400;
+constexpr std::int64_t kMaxSeconds = vemo_sys::days_from_civil(vemo_sys::kMaxYear, 12, 31) * 86400;
 // Real zones stay within a day of UTC; a larger offset is not one.
 constexpr std::int32_t kMaxOffset = 86400;
 
@@ -37,8 +37,8 @@ std::optional<LocalDateTime> LocalDateTime::at_offset(std::int64_t seconds, std:
     of_day += 86400;
     --days;
   }
-  const detail::CivilDate date = detail::civil_from_days(days);
-  if (date.year < detail::kMinYear || date.year > detail::kMaxYear) return std::nullopt;
+  const vemo_sys::CivilDate date = vemo_sys::civil_from_days(days);
+  if (date.year < vemo_sys::kMinYear || date.year > vemo_sys::kMaxYear) return std::nullopt;
 
   LocalDateTime result{};
   result.year = static_cast<int>(date.year);

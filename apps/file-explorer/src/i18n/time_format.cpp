@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "i18n/detail/civil_date.h"
 #include "i18n/detail/icu_locale.h"
 #include "i18n/formatting.h"
 #include "i18n/i18n.h"
+#include "vemo_sys/civil_date.h"
 
 namespace fe {
 namespace {
@@ -63,8 +63,8 @@ std::string fixed_pattern(const LocalDateTime& t) {
 }
 
 bool is_valid_date(const LocalDateTime& t) {
-  return t.year >= detail::kMinYear && t.year <= detail::kMaxYear && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
-         t.day <= detail::days_in_month(t.year, t.month) && t.minute < 60 && t.second <= 60;
+  return t.year >= vemo_sys::kMinYear && t.year <= vemo_sys::kMaxYear && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+         t.day <= vemo_sys::days_in_month(t.year, t.month) && t.minute < 60 && t.second <= 60;
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ std::string format_local_time(const LocalDateTime& time, const Locale& locale) {
   icu::DateFormat* formatter = date_formatter(detail::formatting_locale(locale));
   if (!formatter) return fixed_pattern(time);
 
-  const std::int64_t seconds = detail::days_from_civil(time.year, time.month, time.day) * 86400 +
+  const std::int64_t seconds = vemo_sys::days_from_civil(time.year, time.month, time.day) * 86400 +
                                std::int64_t{time.hour} * 3600 + std::int64_t{time.minute} * 60 + time.second;
   const UDate instant = static_cast<double>(seconds) * 1000.0 + static_cast<double>(time.nanosecond / 1000000);
   UErrorCode status = U_ZERO_ERROR;

@@ -11,8 +11,9 @@
 #include "i18n/i18n.h"
 #include "main/persistence_opener.h"
 #include "main/share_stdin.h"
+#include "vemo_sys/atomic_file.h"
+#include "vemo_sys/sysdirs.h"
 #include "vemo_ui/offscreen.h"
-#include "vemo_ui/sysdirs.h"
 
 namespace fe {
 namespace {
@@ -25,12 +26,12 @@ std::optional<std::uint32_t> parse_u32(std::string_view text) {
 }
 
 std::optional<std::filesystem::path> user_home() {
-  if (auto over = vemo_ui::sysdirs::user_home_override()) return over;
-  return vemo_ui::sysdirs::platform_home();
+  if (auto over = vemo_sys::sysdirs::user_home_override()) return over;
+  return vemo_sys::sysdirs::platform_home();
 }
 
 std::optional<std::filesystem::path> explorer_config_folder() {
-  if (auto config = vemo_ui::sysdirs::config_dir()) return *config / "vemo-files";
+  if (auto config = vemo_sys::sysdirs::config_dir()) return *config / "vemo-files";
   return std::nullopt;
 }
 
@@ -65,7 +66,7 @@ std::expected<vemo_ui::WidgetBox, vemo_ui::LaunchError> build_root(vemo_ui::Laun
   auto explorer = std::make_unique<FileExplorerWidget>(explorer_config_folder(), user_home());
   if (share) {
     // The received-share service client comes later; until then a readable link is not admitted.
-    explorer->set_status(tr(share->has_value() ? "files-received-not-available" : share->error()));
+    explorer->core().set_status(tr(share->has_value() ? "files-received-not-available" : share->error()));
     return explorer;
   }
   if (!args.positional().empty()) {
@@ -74,7 +75,7 @@ std::expected<vemo_ui::WidgetBox, vemo_ui::LaunchError> build_root(vemo_ui::Laun
     std::error_code ec;
     auto absolute = std::filesystem::absolute(first, ec);
     if (ec) return std::unexpected(vemo_ui::LaunchError{ec.message()});
-    explorer->navigate_to(absolute);
+    explorer->core().navigate_to(absolute);
   }
   return explorer;
 }
@@ -83,8 +84,8 @@ std::expected<vemo_ui::ShotOutcome, vemo_ui::LaunchError> build_shot(vemo_ui::La
   if (!args.shot_path()) return vemo_ui::ShotOutcome::NothingToRender;
   const auto [width, height] = shot_size(args);
 
-  FileExplorerWidget explorer(std::nullopt, vemo_ui::sysdirs::platform_home());
-  if (auto path = args.value("--path")) explorer.navigate_to(*path);
+  FileExplorerWidget explorer(std::nullopt, vemo_sys::sysdirs::platform_home());
+  if (auto path = args.value("--path")) explorer.core().navigate_to(*path);
 
   vemo_ui::OffscreenRenderer renderer(vemo_ui::launch::shot_theme(&args), args.text_scale());
   auto frame = renderer.render_resilient(explorer, {static_cast<double>(width), static_cast<double>(height)});
@@ -95,8 +96,9 @@ std::expected<vemo_ui::ShotOutcome, vemo_ui::LaunchError> build_shot(vemo_ui::La
   const std::filesystem::path& out = *args.shot_path();
   std::error_code ignored;
   if (out.has_parent_path()) std::filesystem::create_directories(out.parent_path(), ignored);
-  if (auto written = vemo_ui::write_file_atomic(out, *png); !written) {
-    return std::unexpected(vemo_ui::LaunchError{"could not write the still image: " + written.error()});
+  if (auto written = vemo_sys::write_file_atomic(out, *png, {vemo_sys::Replace::Yes, vemo_sys::Parents::Create});
+      !written) {
+    return std::unexpected(vemo_ui::LaunchError{"could not write the still image: " + written.error().message()});
   }
   std::printf("file-explorer: wrote shot to %s\n", out.c_str());
   std::fflush(stdout);

@@ -24,18 +24,6 @@ constexpr std::size_t kBatchBytes = 256 * 1024;
 
 }  // namespace
 
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-UniqueFd::~UniqueFd() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::expected<DirListing, std::error_code> DirListing::read(const std::filesystem::path& folder) {
   DirListing listing;
   listing.fd_ = UniqueFd(::open(folder.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));

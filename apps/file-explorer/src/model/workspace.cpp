@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "model/path_compare.h"
-#include "vemo_ui/sysdirs.h"
+#include "vemo_sys/sysdirs.h"
 
 namespace fe {
 namespace {
@@ -17,8 +17,8 @@ bool path_exists(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<std::filesystem::path> user_home() {
-  if (auto home = vemo_ui::sysdirs::user_home_override()) return home;
-  return vemo_ui::sysdirs::platform_home();
+  if (auto home = vemo_sys::sysdirs::user_home_override()) return home;
+  return vemo_sys::sysdirs::platform_home();
 }
 
 std::vector<std::filesystem::path> workspace_roots_from(const std::optional<std::string>& variable,

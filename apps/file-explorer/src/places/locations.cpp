@@ -9,7 +9,7 @@
 #include "model/path_compare.h"
 #include "model/utf8.h"
 #include "model/workspace.h"
-#include "vemo_ui/sysdirs.h"
+#include "vemo_sys/sysdirs.h"
 
 namespace fe {
 namespace {
@@ -71,7 +71,7 @@ std::filesystem::path start_folder() {
 }
 
 std::optional<std::filesystem::path> trash_files_dir() {
-  auto data = vemo_ui::sysdirs::data_dir();
+  auto data = vemo_sys::sysdirs::data_dir();
   if (!data) return std::nullopt;
   return *data / "Trash" / "files";
 }

@@ -62,9 +62,10 @@ Icon favourite_icon(FavouriteKind kind) {
   return Icon::Folder;
 }
 
-PlacesSidebar::PlacesSidebar(std::filesystem::path current_path, std::vector<SystemPlace> places,
-                             SharedSidebarState state, SharedCommandQueue commands)
+PlacesSidebar::PlacesSidebar(std::filesystem::path current_path, std::vector<Favourite> favourites,
+                             std::vector<SystemPlace> places, SharedSidebarState state, SharedCommandQueue commands)
     : current_path_(std::move(current_path)),
+      favourites_(std::move(favourites)),
       places_(std::move(places)),
       state_(std::move(state)),
       commands_(std::move(commands)) {}
@@ -117,12 +118,12 @@ std::optional<std::size_t> PlacesSidebar::system_at(vemo_ui::Point p) const {
 
 const std::filesystem::path& PlacesSidebar::row_path(std::size_t row) const {
   const std::size_t n = favourite_count();
-  return row < n ? state_->favourites.items()[row].path : places_[row - n].path;
+  return row < n ? favourites_[row].path : places_[row - n].path;
 }
 
 std::string PlacesSidebar::row_label(std::size_t row) const {
   const std::size_t n = favourite_count();
-  return row < n ? state_->favourites.items()[row].label : places_[row - n].label;
+  return row < n ? favourites_[row].label : places_[row - n].label;
 }
 
 std::optional<std::size_t> PlacesSidebar::current_row() const {
@@ -208,7 +209,7 @@ void PlacesSidebar::draw(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx) {
   p.fill_rect(bounds_, theme.surface);
   p.fill_rect({bounds_.x1 - 1, bounds_.y0, bounds_.x1, bounds_.y1}, vemo_ui::surface::edge_on(theme, theme.surface));
 
-  const auto& favourites = state_->favourites.items();
+  const auto& favourites = favourites_;
   const std::size_t n = favourites.size();
   const auto& drag = state_->drag;
   const bool dragging = drag.phase == ReorderDrag::Phase::Dragging && drag.from < n;
@@ -327,14 +328,14 @@ EventResult PlacesSidebar::handle_event(const vemo_ui::Event& e, vemo_ui::EventC
         commands_->push(cmd::ReorderFavourite{ended.from, ended.target});
       }
     } else if (pending && *pending < n) {
-      commands_->push(cmd::NavigateTo{state_->favourites.items()[*pending].path});
+      commands_->push(cmd::NavigateTo{favourites_[*pending].path});
     }
     return EventResult::Consumed;
   }
   if (e.is_press(vemo_ui::PointerButton::Secondary)) {
     last_pointer_ = e.position;
     if (auto i = favourite_at(last_pointer_)) {
-      commands_->push(cmd::OpenFavouriteMenu{state_->favourites.items()[*i].path});
+      commands_->push(cmd::OpenFavouriteMenu{favourites_[*i].path});
       return EventResult::Consumed;
     }
     return EventResult::Ignored;

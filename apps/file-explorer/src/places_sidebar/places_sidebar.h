@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command/command.h"
+#include "favorites/favorites.h"
 #include "places_sidebar/sidebar_state.h"
 #include "vemo_ui/icons.h"
 #include "vemo_ui/widget.h"
@@ -28,8 +29,8 @@ vemo_ui::icons::Icon favourite_icon(FavouriteKind kind);
 
 class PlacesSidebar : public vemo_ui::Widget {
  public:
-  PlacesSidebar(std::filesystem::path current_path, std::vector<SystemPlace> places, SharedSidebarState state,
-                SharedCommandQueue commands);
+  PlacesSidebar(std::filesystem::path current_path, std::vector<Favourite> favourites, std::vector<SystemPlace> places,
+                SharedSidebarState state, SharedCommandQueue commands);
 
   std::string_view type_name() const override { return "PlacesSidebar"; }
   std::string_view id() const override { return "places_sidebar"; }
@@ -59,7 +60,7 @@ class PlacesSidebar : public vemo_ui::Widget {
   std::optional<std::size_t> system_at(vemo_ui::Point p) const;
 
  private:
-  std::size_t favourite_count() const { return state_->favourites.items().size(); }
+  std::size_t favourite_count() const { return favourites_.size(); }
   const std::filesystem::path& row_path(std::size_t row) const;
   std::string row_label(std::size_t row) const;
   std::optional<std::size_t> current_row() const;
@@ -74,6 +75,7 @@ class PlacesSidebar : public vemo_ui::Widget {
   std::optional<std::size_t> favourite_hover_;
   std::optional<std::size_t> system_hover_;
   std::filesystem::path current_path_;
+  std::vector<Favourite> favourites_;
   std::vector<SystemPlace> places_;
   SharedSidebarState state_;
   SharedCommandQueue commands_;

@@ -1,12 +1,11 @@
 #pragma once
-// What the places sidebar keeps across layout rebuilds: keyboard focus, the pending click, the
-// reorder drag and the favourites themselves. Shared between the explorer and each new sidebar.
+// What the places sidebar keeps across layout rebuilds: keyboard focus, the pending click and the
+// reorder drag. The root keeps it for each new sidebar; the favourites are the explorer's.
 
 #include <cstddef>
 #include <memory>
 #include <optional>
 
-#include "favorites/favorites.h"
 #include "vemo_ui/geometry.h"
 
 namespace fe {
@@ -39,12 +38,9 @@ struct SidebarListGeometry {
 };
 
 struct SidebarState {
-  explicit SidebarState(FavouritesStore store) : favourites(std::move(store)) {}
-
   std::optional<std::size_t> pending_click;
   SidebarListGeometry list;
   std::optional<std::size_t> focused_row;
-  FavouritesStore favourites;
   ReorderDrag drag;
   bool keyboard_active = false;
 };

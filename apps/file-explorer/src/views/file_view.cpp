@@ -12,16 +12,22 @@
 
 namespace fe {
 
-std::unique_ptr<FileView> FileView::list(FileViewInputs inputs, SortKey sort_key, bool sort_descending) {
-  return std::unique_ptr<FileView>(new FileView(std::move(inputs), false, sort_key, sort_descending));
+std::unique_ptr<FileView> FileView::list(FileViewInputs inputs, SortKey sort_key, SortOrder sort_order) {
+  return std::unique_ptr<FileView>(new FileView(std::move(inputs), false, sort_key, sort_order));
 }
 
 std::unique_ptr<FileView> FileView::grid(FileViewInputs inputs) {
-  return std::unique_ptr<FileView>(new FileView(std::move(inputs), true, SortKey::Name, false));
+  return std::unique_ptr<FileView>(new FileView(std::move(inputs), true, SortKey::Name, SortOrder::Ascending));
 }
 
-FileView::FileView(FileViewInputs in, bool grid, SortKey sort_key, bool sort_descending)
-    : selection_(std::move(in.selection)),
+namespace {
+
+const vemo_ui::SelectionModel kNothingSelected;
+
+}  // namespace
+
+FileView::FileView(FileViewInputs in, bool grid, SortKey sort_key, SortOrder sort_order)
+    : selection_(in.selection ? in.selection : &kNothingSelected),
       entries_(in.entries ? std::move(in.entries) : std::make_shared<const std::vector<FileEntry>>()),
       s_(item_scale_for_zoom(in.zoom_level)),
       t_(std::max(in.text_scale, 0.5)),
@@ -32,9 +38,7 @@ FileView::FileView(FileViewInputs in, bool grid, SortKey sort_key, bool sort_des
       thumbnails_(std::move(in.thumbnails)),
       grid_(grid),
       sort_key_(sort_key),
-      sort_descending_(sort_descending) {
-  if (selection_.count() != entries_->size()) selection_.set_count(entries_->size());
-}
+      sort_order_(sort_order) {}
 
 // ---- Layout -------------------------------------------------------------------------------------
 
@@ -124,7 +128,6 @@ vemo_ui::EventResult FileView::handle_event(const vemo_ui::Event& e, vemo_ui::Ev
       last_pointer_ = e.position;
       if (e.button == PointerButton::Secondary) {
         const auto index = hit_test(last_pointer_);
-        if (index && !selection_.is_selected(*index)) selection_.select_only(*index);
         ctx.request_focus("file_view");
         push(cmd::SelectForContextMenu{index});
         return EventResult::Consumed;
@@ -145,12 +148,9 @@ vemo_ui::EventResult FileView::handle_event(const vemo_ui::Event& e, vemo_ui::Ev
       const bool toggle = e.mods.ctrl || e.mods.meta;
       const bool range = e.mods.shift;
       const bool keeps_selection =
-          !toggle && !range && selection_.is_selected(*index) && selection_.selected_count() > 1;
+          !toggle && !range && selection_->is_selected(*index) && selection_->selected_count() > 1;
       ctx.request_focus("file_view");
-      if (!keeps_selection) {
-        selection_.apply_click(*index, toggle, range);
-        push(cmd::ClickEntry{*index, toggle, range});
-      }
+      if (!keeps_selection) push(cmd::ClickEntry{*index, toggle, range});
       if (!toggle && !range) {
         const FileEntry& item = entry(*index);
         drag_ = DragCandidate{item.path.fs(), e.position, item.is_dir};
@@ -179,7 +179,7 @@ vemo_ui::EventResult FileView::handle_key(const vemo_ui::Event& e) {
   // Alt with an arrow walks the history; that belongs to the window.
   if (e.mods.alt) return vemo_ui::EventResult::Ignored;
   const std::size_t last = count - 1;
-  const std::size_t cursor = std::min(selection_.cursor().value_or(0), last);
+  const std::size_t cursor = std::min(selection_->cursor().value_or(0), last);
   const std::size_t cols = std::max<std::size_t>(columns_, 1);
   std::size_t target = cursor;
   switch (e.key) {
@@ -198,7 +198,6 @@ vemo_ui::EventResult FileView::handle_key(const vemo_ui::Event& e) {
     default:
       break;
   }
-  selection_.move_to(target, e.mods.shift);
   push(cmd::MoveSelection{target, e.mods.shift});
   return vemo_ui::EventResult::Consumed;
 }
@@ -215,7 +214,7 @@ std::optional<vemo_ui::a11y::AccessNode> FileView::accessibility() const {
   node.with_bounds(visible_ ? bounds_.intersection(*visible_) : bounds_);
   node.states.focusable = true;
   node.states.focused = focused_;
-  if (auto cursor = selection_.cursor(); cursor && *cursor < count) {
+  if (auto cursor = selection_->cursor(); cursor && *cursor < count) {
     node.value = entry(*cursor).name;
     node.with_position(static_cast<int>(*cursor) + 1, set_size);
   }
@@ -230,7 +229,7 @@ std::optional<vemo_ui::a11y::AccessNode> FileView::accessibility() const {
     item.with_name(e.name);
     item.with_bounds(grid ? gg.tile_rect(i) : lg.row_rect(i));
     item.with_position(static_cast<int>(i) + 1, set_size);
-    item.states.selected = selection_.is_selected(i);
+    item.states.selected = selection_->is_selected(i);
     // A plain folder's description is one catalogue text; look it up once for all of them.
     const bool plain_folder = e.is_dir && !e.collab && !e.sync;
     item.with_description(plain_folder ? folder_description : entry_description(e));

@@ -18,6 +18,7 @@
 #include "command/command.h"
 #include "model/file_entry.h"
 #include "model/sort_entries.h"
+#include "vemo_sys/file_kind.h"
 #include "vemo_ui/icons.h"
 #include "vemo_ui/selection_model.h"
 #include "vemo_ui/widget.h"
@@ -38,7 +39,9 @@ using DropTargets = std::shared_ptr<std::vector<DropTarget>>;
 
 // What both constructors take.
 struct FileViewInputs {
-  vemo_ui::SelectionModel selection;  // a copy; the explorer's stays authoritative
+  // The explorer's selection, read, never changed: clicks and keys go out as commands. It outlives
+  // the view, which the root rebuilds whenever the explorer changes.
+  const vemo_ui::SelectionModel* selection = nullptr;
   std::shared_ptr<const std::vector<FileEntry>> entries;
   int zoom_level = 0;
   double text_scale = 1.0;
@@ -51,7 +54,7 @@ struct FileViewInputs {
 
 class FileView : public vemo_ui::Widget {
  public:
-  static std::unique_ptr<FileView> list(FileViewInputs inputs, SortKey sort_key, bool sort_descending);
+  static std::unique_ptr<FileView> list(FileViewInputs inputs, SortKey sort_key, SortOrder sort_order);
   static std::unique_ptr<FileView> grid(FileViewInputs inputs);
 
   std::string_view type_name() const override { return "FileView"; }
@@ -75,7 +78,7 @@ class FileView : public vemo_ui::Widget {
   std::size_t columns() const { return columns_; }
   std::size_t entry_count() const { return entries_->size(); }
   std::optional<std::size_t> hovered() const { return hovered_; }
-  const vemo_ui::SelectionModel& selection() const { return selection_; }
+  const vemo_ui::SelectionModel& selection() const { return *selection_; }
   // The item's row (list) or tile (grid) in the current bounds.
   vemo_ui::Rect entry_rect(std::size_t index) const;
   // The item under a point, honouring the sticky header and the gaps between tiles.
@@ -86,7 +89,7 @@ class FileView : public vemo_ui::Widget {
   GridGeometry grid_geometry() const { return GridGeometry(bounds_, s_, t_, label_line_height_); }
 
  private:
-  FileView(FileViewInputs inputs, bool grid, SortKey sort_key, bool sort_descending);
+  FileView(FileViewInputs inputs, bool grid, SortKey sort_key, SortOrder sort_order);
 
   struct DragCandidate {
     std::filesystem::path path;
@@ -102,8 +105,8 @@ class FileView : public vemo_ui::Widget {
     std::string size;
     std::string modified;
     vemo_ui::icons::Icon icon = vemo_ui::icons::Icon::File;
-    std::uint8_t category = 0;  // thumbnail category ordinal
-    std::string extension;      // type tile label
+    vemo_sys::FileKind kind = vemo_sys::FileKind::Other;
+    std::string extension;  // type tile label
   };
 
   const FileEntry& entry(std::size_t i) const { return (*entries_)[i]; }
@@ -120,7 +123,7 @@ class FileView : public vemo_ui::Widget {
   vemo_ui::EventResult handle_key(const vemo_ui::Event& e);
   void push(Command c);
 
-  vemo_ui::SelectionModel selection_;
+  const vemo_ui::SelectionModel* selection_;
   std::shared_ptr<const std::vector<FileEntry>> entries_;
   double s_;
   double t_;
@@ -131,7 +134,7 @@ class FileView : public vemo_ui::Widget {
   ThumbnailHandles thumbnails_;
   bool grid_;
   SortKey sort_key_;
-  bool sort_descending_;
+  SortOrder sort_order_;
 
   std::size_t columns_ = 1;
   double label_line_height_ = 0;  // grid label font, measured on "Mg"

@@ -8,7 +8,7 @@
 #include "i18n/formatting.h"
 #include "i18n/i18n.h"
 #include "model/utf8.h"
-#include "thumbnail/category.h"
+#include "vemo_sys/file_kind.h"
 #include "vemo_ui/icons.h"
 #include "vemo_ui/painter.h"
 #include "vemo_ui/text.h"
@@ -22,11 +22,11 @@ namespace {
 using vemo_ui::Color;
 using vemo_ui::Rect;
 
-// Type tile colours by thumbnail category ordinal.
-constexpr std::array<Color, thumbnail::kCategoryCount> kCategoryColours = {
+// Type tile colours by file kind ordinal.
+constexpr std::array<Color, vemo_sys::kFileKindCount> kKindColours = {
     Color::rgb(0x3BA776), Color::rgb(0x8B5CF6), Color::rgb(0xE0559A), Color::rgb(0xE5484D), Color::rgb(0xD08A2E),
     Color::rgb(0x3E7BEA), Color::rgb(0x2FA36B), Color::rgb(0xE8703A), Color::rgb(0xB07B3E), Color::rgb(0x2AA0B4),
-    Color::rgb(0x7A8290), Color::rgb(0x7C6CF0), Color::rgb(0x8A93A0),
+    Color::rgb(0x7A8290), Color::rgb(0x7C6CF0), Color::rgb(0x5B7083), Color::rgb(0x8A93A0),
 };
 
 // Held texts are dropped wholesale past this many, so scrolling far never grows them unbounded.
@@ -82,7 +82,7 @@ const FileView::ItemTexts& FileView::texts_for(std::size_t i, double width, vemo
     const std::filesystem::path path = e.path.fs();
     t.icon = vemo_ui::icons::icon_for_path(path, e.is_dir);
     if (!e.is_dir) {
-      t.category = static_cast<std::uint8_t>(thumbnail::category_for(path));
+      t.kind = vemo_sys::file_kind_for(path.native());
       t.extension = extension_label(e.path.native());
     }
   }
@@ -112,7 +112,7 @@ void FileView::draw(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx) {
 }
 
 void FileView::draw_highlight(vemo_ui::Painter& p, std::size_t i, const Rect& r, double radius) {
-  const bool selected = selection_.is_selected(i);
+  const bool selected = selection_->is_selected(i);
   const bool hovered = !selected && hovered_ == i;
   if (!selected && !hovered) return;
   vemo_ui::chrome::shell::paint_selection(p, r, radius,
@@ -186,14 +186,14 @@ void FileView::draw_list_header(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx) 
     ctx.text.draw_text(p, label, {columns[c].span.x0, y}, font, theme.text_secondary);
     if (columns[c].key == sort_key_) {
       const double x = columns[c].span.x0 + ctx.text.measure(label, font).width + 4;
-      ctx.text.draw_text(p, sort_descending_ ? "\u25be" : "\u25b4", {x, y}, font, theme.accent);
+      ctx.text.draw_text(p, sort_order_ == SortOrder::Descending ? "\u25be" : "\u25b4", {x, y}, font, theme.accent);
     }
   }
   vemo_ui::draw_separator(p, bounds_.x0 + 10 * s_, bounds_.x1 - 10 * s_, header.y1 - 0.5);
 }
 
 void FileView::draw_type_tile(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx, const ItemTexts& texts, const Rect& box) {
-  const Color c = kCategoryColours[std::min<std::size_t>(texts.category, kCategoryColours.size() - 1)];
+  const Color c = kKindColours[static_cast<std::size_t>(texts.kind)];
   p.fill_rounded(box, 8 * s_, c.with_alpha(0.16));
   p.stroke_rounded(box, 8 * s_, c.with_alpha(0.5), 1);
   const double h = box.height();
@@ -241,7 +241,7 @@ void FileView::draw_grid(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx, const I
 }
 
 void FileView::draw_focus_ring(vemo_ui::Painter& p) {
-  const auto cursor = selection_.cursor();
+  const auto cursor = selection_->cursor();
   if (!focused_ || !cursor || *cursor >= entries_->size()) return;
   const Rect r = grid_ ? grid_geometry().tile_rect(*cursor) : list_geometry().highlight_rect(*cursor);
   if (visible_ && (r.y1 < visible_->y0 - 4 || r.y0 > visible_->y1 + 4)) return;

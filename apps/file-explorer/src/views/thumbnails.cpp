@@ -5,7 +5,8 @@
 #include <cerrno>
 
 #include "model/workspace.h"
-#include "thumbnail/category.h"
+#include "vemo_sys/civil_date.h"
+#include "vemo_sys/file_kind.h"
 
 namespace fe {
 namespace {
@@ -13,16 +14,6 @@ namespace {
 constexpr char kThumbAttribute[] = "user.vemo.thumb";
 // The kernel refuses attribute values above 64 KiB.
 constexpr std::size_t kThumbAttributeMaxBytes = 65536;
-
-// Days from 1970-01-01 to a proleptic Gregorian date.
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
 
 std::optional<std::vector<std::uint8_t>> read_thumb_attribute(const std::string& path) {
   std::vector<std::uint8_t> buf(kThumbAttributeMaxBytes);
@@ -36,7 +27,7 @@ std::optional<std::vector<std::uint8_t>> read_thumb_attribute(const std::string&
 
 std::int64_t modification_ms(const std::optional<LocalDateTime>& time) {
   if (!time) return 0;
-  const std::int64_t days = days_from_civil(time->year, time->month, time->day);
+  const std::int64_t days = vemo_sys::days_from_civil(time->year, time->month, time->day);
   const std::int64_t secs = days * 86400 + time->hour * 3600 + time->minute * 60 + time->second -
                             static_cast<std::int64_t>(time->utc_offset_seconds);
   const std::int64_t ms = secs * 1000 + time->nanosecond / 1'000'000;
@@ -61,13 +52,13 @@ const vemo_ui::Image* thumbnail_for(const FileEntry& entry, const ThumbnailHandl
     return &it->second;
   }
   if (service.known(key)) return nullptr;
-  const thumbnail::Category category = thumbnail::category_for(entry.path.native());
+  const vemo_sys::FileKind kind = vemo_sys::file_kind_for(entry.path.native());
   if (in_workspace(entry.path.fs(), handles.workspace_roots)) {
     // The workspace keeps a preview beside the content, which may not be local at all.
     service.request_loaded(
-        key, [path = entry.path.native()] { return read_thumb_attribute(path); }, category);
+        key, [path = entry.path.native()] { return read_thumb_attribute(path); }, kind);
   } else {
-    service.request_file(key, entry.path.fs(), category);
+    service.request_file(key, entry.path.fs(), kind);
   }
   return nullptr;
 }

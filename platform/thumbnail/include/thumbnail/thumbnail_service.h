@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "thumbnail/category.h"
 #include "thumbnail/key.h"
+#include "vemo_sys/file_kind.h"
 
 namespace thumbnail {
 
@@ -62,11 +62,11 @@ class ThumbnailService {
 
   // Queue a thumbnail of the file at `path`. A key already known (pending, ready or failed) is
   // left alone.
-  void request_file(const Key& key, const std::filesystem::path& path, Category category);
+  void request_file(const Key& key, const std::filesystem::path& path, vemo_sys::FileKind kind);
   // Queue a thumbnail of encoded image bytes.
-  void request_bytes(const Key& key, std::vector<std::uint8_t> bytes, Category category);
+  void request_bytes(const Key& key, std::vector<std::uint8_t> bytes, vemo_sys::FileKind kind);
   // Queue a thumbnail of the bytes `loader` produces on the worker.
-  void request_loaded(const Key& key, ByteLoader loader, Category category);
+  void request_loaded(const Key& key, ByteLoader loader, vemo_sys::FileKind kind);
 
   // The image once it is ready; none while pending, after a failure, or for an unknown key.
   std::shared_ptr<const Image> ready(const Key& key) const;

@@ -53,9 +53,4 @@ class OffscreenRenderer {
   bool first_ = true;
 };
 
-// Writes bytes to `path` atomically (temporary file beside it, fsync, rename), creating missing
-// parent folders.
-std::expected<void, std::string> write_file_atomic(const std::filesystem::path& path,
-                                                   const std::vector<std::uint8_t>& bytes);
-
 }  // namespace vemo_ui

@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -146,25 +148,38 @@ std::optional<PointerButton> translate_button(Uint8 b) {
   }
 }
 
+std::string cannot_open(std::string_view reason) {
+  return fmt::format(
+      "cannot open a window ({}); use --shot PATH for a still image or --automation for the headless mode", reason);
+}
+
+bool named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
 }  // namespace
+
+std::optional<std::string> window_unavailable() {
+  if (named("DISPLAY") || named("WAYLAND_DISPLAY")) return std::nullopt;
+  return cannot_open("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+}
 
 std::expected<void, std::string> run_window(Widget& root, const Theme& theme, Services& services, double text_scale,
                                             const WindowOptions& options) {
+  if (auto reason = window_unavailable()) return std::unexpected(*reason);
   SdlSession sdl;
-  if (!sdl.ok()) {
-    return std::unexpected(fmt::format(
-        "cannot open a window ({}); use --shot PATH for a still image or --automation for the headless mode",
-        SDL_GetError()));
+  if (!sdl.ok()) return std::unexpected(cannot_open(SDL_GetError()));
+  // Only a real display will do: a fallback driver would run an invisible window.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "x11" && driver != "wayland") {
+    return std::unexpected(cannot_open(fmt::format("no display: the only video driver is \"{}\"", driver)));
   }
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   std::unique_ptr<SDL_Window, SdlDeleter> window(
       SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, options.width,
                        options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!window) {
-    return std::unexpected(fmt::format(
-        "cannot open a window ({}); use --shot PATH for a still image or --automation for the headless mode",
-        SDL_GetError()));
-  }
+  if (!window) return std::unexpected(cannot_open(SDL_GetError()));
   std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(SDL_CreateRenderer(window.get(), -1, 0));
   if (!renderer) return std::unexpected(fmt::format("cannot draw into the window: {}", SDL_GetError()));
 

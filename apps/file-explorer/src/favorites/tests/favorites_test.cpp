@@ -24,7 +24,7 @@ class Favourites : public testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  vemo_ui::sysdirs::UserDirs dirs() const { return vemo_ui::sysdirs::UserDirs::from_system(home_); }
+  vemo_sys::sysdirs::UserDirs dirs() const { return vemo_sys::sysdirs::UserDirs::from_system(home_); }
   std::string file_text() const {
     std::ifstream in(favourites_file(config_));
     std::stringstream ss;

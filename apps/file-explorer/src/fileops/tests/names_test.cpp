@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "fileops/names.h"
-#include "model/tests/temp_dir.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_dir.h"
 
 namespace fe {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 namespace fs = std::filesystem;
 
 const FileError kEmpty(FileErrc::NameEmpty);

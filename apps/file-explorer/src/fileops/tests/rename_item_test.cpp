@@ -11,12 +11,13 @@
 
 #include "fileops/create_folder.h"
 #include "fileops/rename_item.h"
-#include "model/tests/temp_dir.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_dir.h"
 
 namespace fe {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 namespace fs = std::filesystem;
 
 std::string content(const fs::path& path) {

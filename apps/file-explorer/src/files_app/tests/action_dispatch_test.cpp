@@ -15,7 +15,7 @@ constexpr std::uint8_t kQuery = 0, kEffect = 1, kView = 2;
 class Actions : public ExplorerTest {
  protected:
   vemo_actions::InvocationResult invoke(std::uint8_t kind, std::string action, std::string payload) {
-    return explorer().invoke_resource_operation_v2({kind, std::move(action), std::move(payload), {}});
+    return explorer().invoke({kind, std::move(action), std::move(payload), {}});
   }
   void expect_error(const vemo_actions::InvocationResult& r, const std::string& text) {
     EXPECT_EQ(r.outcome, Outcome::Failed);
@@ -80,7 +80,7 @@ TEST_F(Actions, EntryCommandsResolveTheirPath) {
       << "restore is only handled inside the Trash";
   EXPECT_EQ(invoke(kEffect, "files.entry-command", R"(["copy",")" + path + R"("])").outcome, Outcome::Completed);
   EXPECT_EQ(explorer().state().clipboard.paths, (std::vector<std::filesystem::path>{folder() / "a.txt"}));
-  EXPECT_FALSE(explorer().state().clipboard.cut);
+  EXPECT_EQ(explorer().state().clipboard.mode, ClipboardMode::Copy);
   EXPECT_EQ(explorer().state().selection.selected(), (std::vector<std::size_t>{0}));
 }
 
@@ -107,7 +107,7 @@ TEST_F(Actions, OpenNeedsAVisibleEntryOrAPlace) {
 
 TEST_F(Actions, BusyExplorerRefusesEverything) {
   explorer_at(folder());
-  explorer().state_mut().busy = true;
+  ExplorerTestProbe::state(explorer()).busy = true;
   auto r = invoke(kView, "files.open", R"("/")");
   EXPECT_EQ(r.outcome, Outcome::Refused);
   EXPECT_EQ(r.error, "another file operation is still running");

@@ -1,5 +1,6 @@
 #pragma once
-// A real explorer over a temporary folder tree, with HOME and the workspace variable pinned.
+// A real explorer core over a temporary folder tree, with HOME and the workspace variable pinned: no
+// widget tree and no renderer.
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,33 +9,19 @@
 
 #include <gtest/gtest.h>
 
-#include "files_app/file_explorer_widget.h"
-#include "vemo_ui/services.h"
+#include "files_app/explorer.h"
+#include "test_support/scoped_env.h"
 
-namespace fe::testing_support {
+namespace fe {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
+// Stages situations that only background work makes.
+struct ExplorerTestProbe {
+  static ExplorerState& state(Explorer& explorer) { return explorer.state_; }
 };
+
+namespace testing_support {
+
+using test_support::ScopedEnv;
 
 class ExplorerTest : public ::testing::Test {
  protected:
@@ -59,14 +46,11 @@ class ExplorerTest : public ::testing::Test {
   std::filesystem::path folder() const { return root_ / "folder"; }
   void touch(const std::filesystem::path& p, const std::string& content = {}) const { std::ofstream(p) << content; }
 
-  FileExplorerWidget& explorer() {
-    if (!explorer_) {
-      explorer_ = std::make_unique<FileExplorerWidget>(std::nullopt, home());
-      explorer_->set_interaction_environment(services_);
-    }
+  Explorer& explorer() {
+    if (!explorer_) explorer_ = std::make_unique<Explorer>(std::nullopt, home());
     return *explorer_;
   }
-  FileExplorerWidget& explorer_at(const std::filesystem::path& path) {
+  Explorer& explorer_at(const std::filesystem::path& path) {
     explorer().navigate_to(path);
     return *explorer_;
   }
@@ -77,9 +61,9 @@ class ExplorerTest : public ::testing::Test {
   }
 
   std::filesystem::path root_;
-  vemo_ui::Services services_;
   std::vector<std::unique_ptr<ScopedEnv>> env_;
-  std::unique_ptr<FileExplorerWidget> explorer_;
+  std::unique_ptr<Explorer> explorer_;
 };
 
-}  // namespace fe::testing_support
+}  // namespace testing_support
+}  // namespace fe

@@ -23,12 +23,12 @@ TEST_F(ExplorerTest, StatusKeepsTheFirst512Characters) {
 }
 
 TEST_F(ExplorerTest, RefreshIntervalGrowsWithTheFolder) {
-  EXPECT_EQ(FileExplorerWidget::refresh_interval(511), 750ms);
-  EXPECT_EQ(FileExplorerWidget::refresh_interval(512), 3s);
-  EXPECT_EQ(FileExplorerWidget::refresh_interval(4095), 3s);
-  EXPECT_EQ(FileExplorerWidget::refresh_interval(4096), 12s);
-  EXPECT_EQ(FileExplorerWidget::refresh_interval(19999), 12s);
-  EXPECT_EQ(FileExplorerWidget::refresh_interval(20000), 30s);
+  EXPECT_EQ(Explorer::refresh_interval(511), 750ms);
+  EXPECT_EQ(Explorer::refresh_interval(512), 3s);
+  EXPECT_EQ(Explorer::refresh_interval(4095), 3s);
+  EXPECT_EQ(Explorer::refresh_interval(4096), 12s);
+  EXPECT_EQ(Explorer::refresh_interval(19999), 12s);
+  EXPECT_EQ(Explorer::refresh_interval(20000), 30s);
 }
 
 TEST_F(ExplorerTest, LoadingAFolderListsSortsAndHidesDotFiles) {
@@ -54,41 +54,41 @@ TEST_F(ExplorerTest, UnreadableFolderReportsAndStaysUsable) {
 TEST_F(ExplorerTest, HistoryStepsOnlyForNewFolders) {
   std::filesystem::create_directories(folder() / "sub");
   explorer_at(folder());
-  const auto back_before = explorer().state().back_stack.size();
+  const auto back_before = explorer().state().history.back_stack().size();
   explorer().navigate_to(folder());  // the same folder again: a reload, not a step
-  EXPECT_EQ(explorer().state().back_stack.size(), back_before);
+  EXPECT_EQ(explorer().state().history.back_stack().size(), back_before);
   explorer().navigate_to(folder() / "sub");
   explorer().go_back();
   EXPECT_EQ(explorer().state().current_path, folder());
-  ASSERT_EQ(explorer().state().forward_stack.size(), 1u);
+  ASSERT_EQ(explorer().state().history.forward_stack().size(), 1u);
   explorer().navigate_to(home());
-  EXPECT_TRUE(explorer().state().forward_stack.empty()) << "a new step after back drops forward history";
+  EXPECT_TRUE(explorer().state().history.forward_stack().empty()) << "a new step after back drops forward history";
 }
 
 TEST_F(ExplorerTest, UpStopsAtTheRoot) {
   explorer_at("/");
   EXPECT_FALSE(explorer().can_go_up());
-  const auto steps = explorer().state().back_stack.size();
+  const auto steps = explorer().state().history.back_stack().size();
   explorer().go_up();
   EXPECT_EQ(explorer().state().current_path, "/");
-  EXPECT_EQ(explorer().state().back_stack.size(), steps);
+  EXPECT_EQ(explorer().state().history.back_stack().size(), steps);
 }
 
 TEST_F(ExplorerTest, PeriodicRelistingPicksUpNewFilesAndKeepsTheSelection) {
   touch(folder() / "a");
   touch(folder() / "c");
   explorer_at(folder());
-  explorer().state_mut().selection.select_only(1);  // "c"
-  vemo_ui::SyncContext sync{services_, vemo_ui::Clock::now() + 1s};
-  explorer().sync(sync);
+  explorer().run(cmd::ClickEntry{1});  // "c"
+  auto now = Explorer::Clock::now() + 1s;
+  explorer().sync(now);
   const auto* unchanged = explorer().state().entries.get();
-  sync.now += 1s;
-  explorer().sync(sync);
+  now += 1s;
+  explorer().sync(now);
   EXPECT_EQ(explorer().state().entries.get(), unchanged) << "an unchanged listing is kept as it is";
 
   touch(folder() / "b");
-  sync.now += 1s;
-  explorer().sync(sync);
+  now += 1s;
+  explorer().sync(now);
   EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(explorer().state().selection.selected(), (std::vector<std::size_t>{2}));
 }
@@ -96,10 +96,10 @@ TEST_F(ExplorerTest, PeriodicRelistingPicksUpNewFilesAndKeepsTheSelection) {
 TEST_F(ExplorerTest, NothingIsRelistedWhileRenaming) {
   touch(folder() / "a");
   explorer_at(folder());
-  explorer().state_mut().renaming = 0;
+  explorer().run(cmd::ClickEntry{0});
+  ASSERT_TRUE(explorer().run(cmd::BeginRename{}));
   touch(folder() / "b");
-  vemo_ui::SyncContext sync{services_, vemo_ui::Clock::now() + 5s};
-  explorer().sync(sync);
+  explorer().sync(Explorer::Clock::now() + 5s);
   EXPECT_EQ(names(), (std::vector<std::string>{"a"}));
 }
 
@@ -107,8 +107,7 @@ TEST_F(ExplorerTest, VanishedFolderIsReportedAtTheNextRefresh) {
   std::filesystem::create_directories(folder() / "gone");
   explorer_at(folder() / "gone");
   std::filesystem::remove(folder() / "gone");
-  vemo_ui::SyncContext sync{services_, vemo_ui::Clock::now() + 5s};
-  explorer().sync(sync);
+  explorer().sync(Explorer::Clock::now() + 5s);
   EXPECT_TRUE(explorer().state().load_error);
 }
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "i18n/detail/civil_date.h"
 #include "i18n/i18n.h"
+#include "vemo_sys/civil_date.h"
 
 namespace fe {
 namespace {
@@ -73,7 +73,7 @@ TEST(LocalDateTime, FromUnixGivesWallTimeAndOffset) {
                                std::int64_t{-86'400 * 365}, std::int64_t{4'102'444'800}}) {
     const auto t = LocalDateTime::from_unix(seconds, 250'000'000);
     ASSERT_TRUE(t.has_value()) << seconds;
-    const std::int64_t rebuilt = detail::days_from_civil(t->year, t->month, t->day) * 86400 +
+    const std::int64_t rebuilt = vemo_sys::days_from_civil(t->year, t->month, t->day) * 86400 +
                                  std::int64_t{t->hour} * 3600 + std::int64_t{t->minute} * 60 + t->second;
     EXPECT_EQ(rebuilt - t->utc_offset_seconds, seconds);
     EXPECT_EQ(t->nanosecond, 250'000'000u);
@@ -97,9 +97,9 @@ TEST(LocalDateTime, AtOffsetShiftsTheWallTimeAndRefusesWhatNoZoneHas) {
 
 TEST(CivilDate, RoundTripsAcrossEras) {
   for (std::int64_t day = -800'000; day <= 800'000; day += 997) {
-    const detail::CivilDate d = detail::civil_from_days(day);
-    ASSERT_EQ(detail::days_from_civil(d.year, d.month, d.day), day);
-    ASSERT_LE(d.day, detail::days_in_month(d.year, d.month));
+    const vemo_sys::CivilDate d = vemo_sys::civil_from_days(day);
+    ASSERT_EQ(vemo_sys::days_from_civil(d.year, d.month, d.day), day);
+    ASSERT_LE(d.day, vemo_sys::days_in_month(d.year, d.month));
   }
 }
 

@@ -5,13 +5,14 @@
 #include <map>
 
 #include "model/list_folder.h"
-#include "model/tests/temp_dir.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_dir.h"
 
 namespace fe {
 namespace {
 
-using testing::set_attribute;
-using testing::TempDir;
+using test_support::set_attribute;
+using test_support::TempDir;
 
 // Attribute tests run where user.* attributes work: /tmp first, then /dev/shm.
 class CollabAttributes : public ::testing::Test {

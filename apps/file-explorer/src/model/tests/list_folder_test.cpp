@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <map>
 
-#include "model/tests/temp_dir.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_dir.h"
 
 namespace fe {
 namespace {
 
-using testing::TempDir;
+using test_support::TempDir;
 
 std::map<std::string, FileEntry> by_name(const std::vector<FileEntry>& entries) {
   std::map<std::string, FileEntry> out;

@@ -4,7 +4,8 @@
 
 #include <ctime>
 
-#include "model/tests/temp_dir.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_dir.h"
 
 namespace fe {
 namespace {
@@ -23,7 +24,7 @@ TEST(LocalTimeCache, MatchesTheZoneLookupAcrossTransitions) {
       {"America/Los_Angeles", -1000000000},  // before 1970
   };
   for (const Case& c : cases) {
-    testing::ScopedEnv tz("TZ", c.zone);
+    test_support::ScopedEnv tz("TZ", c.zone);
     ::tzset();
     LocalTimeCache cache;
     for (std::int64_t t = c.transition - 7200; t <= c.transition + 7200; t += 37) {

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "model/path_compare.h"
-#include "model/tests/temp_dir.h"
-#include "vemo_ui/sysdirs.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_dir.h"
+#include "vemo_sys/sysdirs.h"
 
 namespace fe {
 namespace {
 
-using testing::ScopedEnv;
-using testing::TempDir;
+using test_support::ScopedEnv;
+using test_support::TempDir;
 namespace fs = std::filesystem;
 
 TEST(WorkspaceRoots, FromTheVariable) {
@@ -65,9 +66,9 @@ TEST(WorkspaceRoots, ReadsTheEnvironmentAndTheHomeOverride) {
     ScopedEnv env("VEMO_WORKSPACE_ROOTS", std::nullopt);
     const auto home = dir.folder("home");
     dir.folder("home/Shared");
-    vemo_ui::sysdirs::set_user_home_override(home);
+    vemo_sys::sysdirs::set_user_home_override(home);
     const auto roots = workspace_roots();
-    vemo_ui::sysdirs::set_user_home_override(std::nullopt);
+    vemo_sys::sysdirs::set_user_home_override(std::nullopt);
     ASSERT_FALSE(roots.empty());
     EXPECT_EQ(roots.back(), home / "Shared");
   }

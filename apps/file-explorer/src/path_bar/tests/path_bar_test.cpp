@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "path_bar/path_bar.h"
+#include "test_support/temp_dir.h"
 #include "vemo_ui/services.h"
 #include "vemo_ui/text.h"
 #include "vemo_ui/theme.h"
@@ -18,31 +19,13 @@ namespace fe {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::TempDir;
 using vemo_ui::Event;
 using vemo_ui::EventResult;
 using vemo_ui::Key;
 using vemo_ui::a11y::Role;
 
 const bool kEnglish = (setenv("LC_ALL", "en_US.UTF-8", 1), true);
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "fe-path-bar-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 class PathBarTest : public ::testing::Test {
  protected:

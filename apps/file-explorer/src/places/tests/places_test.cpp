@@ -2,26 +2,27 @@
 
 #include "i18n/i18n.h"
 #include "model/dir_reader.h"
-#include "model/tests/temp_dir.h"
 #include "places/locations.h"
 #include "places/navigation_history.h"
 #include "places/typed_path.h"
-#include "vemo_ui/sysdirs.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_dir.h"
+#include "vemo_sys/sysdirs.h"
 
 namespace fe {
 namespace {
 
-using testing::ScopedEnv;
-using testing::TempDir;
+using test_support::ScopedEnv;
+using test_support::TempDir;
 namespace fs = std::filesystem;
 
 // Sets the toolkit's home override for one scope.
 class ScopedHome {
  public:
-  explicit ScopedHome(std::optional<fs::path> home) : old_(vemo_ui::sysdirs::user_home_override()) {
-    vemo_ui::sysdirs::set_user_home_override(std::move(home));
+  explicit ScopedHome(std::optional<fs::path> home) : old_(vemo_sys::sysdirs::user_home_override()) {
+    vemo_sys::sysdirs::set_user_home_override(std::move(home));
   }
-  ~ScopedHome() { vemo_ui::sysdirs::set_user_home_override(old_); }
+  ~ScopedHome() { vemo_sys::sysdirs::set_user_home_override(old_); }
 
  private:
   std::optional<fs::path> old_;

@@ -33,13 +33,13 @@ class Sidebar : public testing::Test {
     for (const auto& f : favourites) out << f << "\n";
     out.close();
     FavouritesStore store(favourites.empty() ? std::optional<fs::path>() : config,
-                          vemo_ui::sysdirs::UserDirs::from_system(root_ / "no-home"));
-    state_ = std::make_shared<SidebarState>(std::move(store));
+                          vemo_sys::sysdirs::UserDirs::from_system(root_ / "no-home"));
     if (favourites.empty()) {
-      while (!state_->favourites.items().empty()) state_->favourites.remove(state_->favourites.items().front().path);
+      while (!store.items().empty()) store.remove(store.items().front().path);
     }
+    state_ = std::make_shared<SidebarState>();
     commands_ = std::make_shared<CommandQueue>();
-    auto sidebar = std::make_unique<PlacesSidebar>(current, system_places({}, trash), state_, commands_);
+    auto sidebar = std::make_unique<PlacesSidebar>(current, store.items(), system_places({}, trash), state_, commands_);
     vemo_ui::LayoutContext ctx{text_, theme_, services_, 1.0, 1.0, {800, 600}};
     sidebar->build_layout(ctx);
     sidebar->apply_layout(ctx, {0, 0, 240, 600});

@@ -42,12 +42,14 @@ struct Harness {
   SharedCommandQueue queue = std::make_shared<CommandQueue>();
   RenameSlot rename = std::make_shared<std::optional<Rect>>();
   DropTargets drops = std::make_shared<std::vector<DropTarget>>();
+  // Stands in for the explorer's selection, which the view reads and never changes.
+  vemo_ui::SelectionModel selection;
   std::unique_ptr<FileView> view;
 
   FileViewInputs inputs(std::shared_ptr<const std::vector<FileEntry>> entries,
                         std::optional<vemo_ui::SelectionModel> sel = std::nullopt) {
-    if (!sel) sel = vemo_ui::SelectionModel(entries->size());
-    return FileViewInputs{std::move(*sel), std::move(entries), 0, 1.0, std::nullopt, rename, drops, queue, {}};
+    selection = sel ? std::move(*sel) : vemo_ui::SelectionModel(entries->size());
+    return FileViewInputs{&selection, std::move(entries), 0, 1.0, std::nullopt, rename, drops, queue, {}};
   }
 
   void layout(const Rect& bounds) {
@@ -103,7 +105,7 @@ int dark_pixels(cairo_surface_t* s, const Rect& r) {
 
 TEST(FileView, PressAndMoveStartsADragOnlyPastSixPixels) {
   Harness h;
-  h.view = FileView::list(h.inputs(make_entries(10)), SortKey::Name, false);
+  h.view = FileView::list(h.inputs(make_entries(10)), SortKey::Name, SortOrder::Ascending);
   h.layout({0, 0, 600, 500});
   const Point press{100, 30 + 34 * 2 + 10};
   std::optional<std::string> focus;
@@ -119,7 +121,7 @@ TEST(FileView, PressAndMoveStartsADragOnlyPastSixPixels) {
   ASSERT_TRUE(arm);
   EXPECT_EQ(arm->path, std::filesystem::path("/tmp/folder/item-2.txt"));
   EXPECT_EQ(arm->press, press);
-  EXPECT_TRUE(h.view->selection().is_selected(2));
+  EXPECT_TRUE(h.view->selection().is_empty()) << "the click is the explorer's to apply";
 
   h.send(Event::pointer(Event::Type::PointerMove, {press.x + 3, press.y + 4}));  // 5 px
   EXPECT_TRUE(h.drain().empty());
@@ -136,7 +138,7 @@ TEST(FileView, PressAndMoveStartsADragOnlyPastSixPixels) {
 
 TEST(FileView, ReleaseDisarmsAndModifiersNeverArm) {
   Harness h;
-  h.view = FileView::list(h.inputs(make_entries(10)), SortKey::Name, false);
+  h.view = FileView::list(h.inputs(make_entries(10)), SortKey::Name, SortOrder::Ascending);
   h.layout({0, 0, 600, 500});
   const Point press{100, 30 + 10};
   h.send(Event::pointer(Event::Type::PointerPress, press));
@@ -154,18 +156,14 @@ TEST(FileView, ReleaseDisarmsAndModifiersNeverArm) {
   ASSERT_TRUE(click);
   EXPECT_TRUE(click->toggle);
   EXPECT_FALSE(click->range);
-  EXPECT_TRUE(h.view->selection().is_selected(0));
-  EXPECT_TRUE(h.view->selection().is_selected(3));
+  EXPECT_EQ(click->index, 3u);
   h.send(Event::pointer(Event::Type::PointerMove, {300, 300}));
   EXPECT_TRUE(h.drain().empty());
-  // Toggling again deselects.
-  h.send(Event::pointer(Event::Type::PointerPress, {100, 30 + 34 * 3 + 5}, vemo_ui::PointerButton::Primary, ctrl));
-  EXPECT_FALSE(h.view->selection().is_selected(3));
 }
 
 TEST(FileView, PressOnEmptySpaceIsLeftToTheRoot) {
   Harness h;
-  h.view = FileView::list(h.inputs(make_entries(3)), SortKey::Name, false);
+  h.view = FileView::list(h.inputs(make_entries(3)), SortKey::Name, SortOrder::Ascending);
   h.layout({0, 0, 600, 500});
   EXPECT_EQ(h.send(Event::pointer(Event::Type::PointerPress, {100, 400})), vemo_ui::EventResult::Ignored);
   EXPECT_TRUE(h.drain().empty());
@@ -173,7 +171,7 @@ TEST(FileView, PressOnEmptySpaceIsLeftToTheRoot) {
 
 TEST(FileView, HeaderPressesSortByTheShownColumn) {
   Harness h;
-  h.view = FileView::list(h.inputs(make_entries(3)), SortKey::Name, false);
+  h.view = FileView::list(h.inputs(make_entries(3)), SortKey::Name, SortOrder::Ascending);
   h.layout({0, 0, 600, 500});
   const ListGeometry g = h.view->list_geometry();
   struct Case {
@@ -198,19 +196,18 @@ TEST(FileView, HeaderPressesSortByTheShownColumn) {
   }
 }
 
-TEST(FileView, SecondaryPressSelectsForTheContextMenu) {
+TEST(FileView, SecondaryPressAsksTheExplorerToSelectForTheContextMenu) {
   Harness h;
   vemo_ui::SelectionModel sel(5);
   sel.select_only(1);
   sel.toggle(2);
-  h.view = FileView::list(h.inputs(make_entries(5), sel), SortKey::Name, false);
+  h.view = FileView::list(h.inputs(make_entries(5), sel), SortKey::Name, SortOrder::Ascending);
   h.layout({0, 0, 600, 500});
   struct Case {
     double y;
     std::optional<std::size_t> index;
-    std::vector<std::size_t> selected_after;
   };
-  const Case cases[] = {{30 + 34 * 2 + 5, 2, {1, 2}}, {30 + 34 * 4 + 5, 4, {4}}, {400, std::nullopt, {4}}};
+  const Case cases[] = {{30 + 34 * 2 + 5, 2}, {30 + 34 * 4 + 5, 4}, {400, std::nullopt}};
   for (const Case& c : cases) {
     std::optional<std::string> focus;
     h.send(Event::pointer(Event::Type::PointerPress, {50, c.y}, vemo_ui::PointerButton::Secondary), &focus);
@@ -220,7 +217,7 @@ TEST(FileView, SecondaryPressSelectsForTheContextMenu) {
     const auto* menu = std::get_if<cmd::SelectForContextMenu>(&cmds[0]);
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->index, c.index);
-    EXPECT_EQ(h.view->selection().selected(), c.selected_after);
+    EXPECT_EQ(h.view->selection().selected(), (std::vector<std::size_t>{1, 2})) << "the explorer's to change";
   }
 }
 
@@ -256,7 +253,7 @@ TEST(FileView, GridArrowKeysMoveByColumns) {
     EXPECT_FALSE(move->extend);
   }
   // List mode leaves arrows to the root.
-  h.view = FileView::list(h.inputs(make_entries(10)), SortKey::Name, false);
+  h.view = FileView::list(h.inputs(make_entries(10)), SortKey::Name, SortOrder::Ascending);
   h.layout({0, 0, 600, 800});
   h.view->set_focus(true);
   EXPECT_EQ(h.send(Event::key_press(vemo_ui::Key::Down)), vemo_ui::EventResult::Ignored);
@@ -268,12 +265,12 @@ TEST(FileView, RenamedItemDrawsNoNameAndFillsTheSlot) {
     Harness h;
     auto in = h.inputs(make_entries(4));
     const Rect bounds{0, 0, 600, 600};
-    h.view = grid ? FileView::grid(in) : FileView::list(in, SortKey::Name, false);
+    h.view = grid ? FileView::grid(in) : FileView::list(in, SortKey::Name, SortOrder::Ascending);
     h.layout(bounds);
     cairo_surface_t* plain = h.draw(600, 600, bounds);
     EXPECT_FALSE(h.rename->has_value());
     in.renaming = 1;
-    h.view = grid ? FileView::grid(in) : FileView::list(in, SortKey::Name, false);
+    h.view = grid ? FileView::grid(in) : FileView::list(in, SortKey::Name, SortOrder::Ascending);
     h.layout(bounds);
     cairo_surface_t* renaming = h.draw(600, 600, bounds);
     ASSERT_TRUE(h.rename->has_value()) << grid;
@@ -301,7 +298,7 @@ TEST(FileView, RenamedItemDrawsNoNameAndFillsTheSlot) {
 
 TEST(FileView, DropTargetsAreTheFoldersInTheVisibleRange) {
   Harness h;
-  h.view = FileView::list(h.inputs(make_entries(200, true)), SortKey::Name, false);
+  h.view = FileView::list(h.inputs(make_entries(200, true)), SortKey::Name, SortOrder::Ascending);
   // Scrolled by 1000 px: the view's top is 1000 px above the viewport.
   const Rect bounds{0, -1000, 600, -1000 + 30 + 34 * 200 + 6};
   h.layout(bounds);
@@ -321,7 +318,7 @@ TEST(FileView, DropTargetsAreTheFoldersInTheVisibleRange) {
   Harness h2;
   auto in = h2.inputs(make_entries(10, true));
   in.drop_targets = nullptr;
-  h2.view = FileView::list(in, SortKey::Name, false);
+  h2.view = FileView::list(in, SortKey::Name, SortOrder::Ascending);
   h2.layout({0, 0, 600, 400});
   cairo_surface_destroy(h2.draw(600, 400, std::nullopt));
   EXPECT_TRUE(h2.drops->empty());
@@ -334,7 +331,7 @@ TEST(FileView, AccessibilityNodeAndRects) {
   sel.select_only(1);
   auto entries = std::make_shared<std::vector<FileEntry>>(*make_entries(3, true));
   (*entries)[1].size = 2048;
-  h.view = FileView::list(h.inputs(entries, sel), SortKey::Name, false);
+  h.view = FileView::list(h.inputs(entries, sel), SortKey::Name, SortOrder::Ascending);
   h.layout({0, -20, 600, 400});
   cairo_surface_destroy(h.draw(600, 300, Rect{0, 0, 600, 300}));
   h.view->set_focus(true);
@@ -377,7 +374,7 @@ TEST(FileView, MeasureFollowsTheConstraint) {
   const auto min = h.view->measure(ctx, {vemo_ui::Constraints::Mode::MinContent, 600});
   EXPECT_DOUBLE_EQ(min.width, 132);
   EXPECT_EQ(h.view->columns(), 1u);
-  h.view = FileView::list(h.inputs(make_entries(10)), SortKey::Name, false);
+  h.view = FileView::list(h.inputs(make_entries(10)), SortKey::Name, SortOrder::Ascending);
   const auto list = h.view->measure(ctx, {vemo_ui::Constraints::Mode::Available, 700});
   EXPECT_DOUBLE_EQ(list.width, 700);
   EXPECT_DOUBLE_EQ(list.height, 30 + 340 + 6);

@@ -8,23 +8,13 @@
 #include <fstream>
 #include <thread>
 
+#include "test_support/temp_dir.h"
+
 namespace fe {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "fe-views-thumbs-XXXXXX").string();
-    if (!::mkdtemp(t.data())) std::abort();
-    path = t;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
+using test_support::TempDir;
 
 void write_png(const fs::path& p, int w, int h) {
   GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, w, h);
@@ -44,9 +34,9 @@ TEST(Thumbnails, ModificationMillisecondsUndoTheLocalOffset) {
 
 TEST(Thumbnails, ReadyImageIsConvertedOnceIntoTheSharedMap) {
   TempDir dir;
-  const fs::path photo = dir.path / "photo.png";
+  const fs::path photo = dir.path() / "photo.png";
   write_png(photo, 300, 150);
-  auto service = thumbnail::ThumbnailService::create(dir.path / "cache", 64);
+  auto service = thumbnail::ThumbnailService::create(dir.path() / "cache", 64);
   ASSERT_TRUE(service.has_value());
   ThumbnailHandles handles{
       std::shared_ptr<thumbnail::ThumbnailService>(std::move(*service)), std::make_shared<ThumbnailImages>(), {}};
@@ -77,13 +67,13 @@ TEST(Thumbnails, ReadyImageIsConvertedOnceIntoTheSharedMap) {
 
 TEST(Thumbnails, WorkspaceItemsUseTheirPreviewAttribute) {
   TempDir dir;
-  const fs::path doc = dir.path / "report.png";
+  const fs::path doc = dir.path() / "report.png";
   write_png(doc, 40, 40);  // a decodable file that must not be read: the attribute is the source
-  auto service = thumbnail::ThumbnailService::create(dir.path / "cache", 64);
+  auto service = thumbnail::ThumbnailService::create(dir.path() / "cache", 64);
   ASSERT_TRUE(service.has_value());
   ThumbnailHandles handles{std::shared_ptr<thumbnail::ThumbnailService>(std::move(*service)),
                            std::make_shared<ThumbnailImages>(),
-                           {dir.path}};
+                           {dir.path()}};
   FileEntry e;
   e.name = "report.png";
   e.path = doc;

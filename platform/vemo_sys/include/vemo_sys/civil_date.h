@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace fe::detail {
+namespace vemo_sys {
 
 // The range of years our dates cover; beyond it a time is treated as unknown.
 inline constexpr int kMinYear = -262143;
@@ -48,4 +48,4 @@ static_assert(days_from_civil(1970, 1, 1) == 0);
 static_assert(civil_from_days(0).year == 1970);
 static_assert(days_from_civil(2000, 3, 1) == 11017);
 
-}  // namespace fe::detail
+}  // namespace vemo_sys

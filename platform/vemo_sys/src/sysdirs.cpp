@@ -1,4 +1,4 @@
-#include "vemo_ui/sysdirs.h"
+#include "vemo_sys/sysdirs.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -11,7 +11,9 @@
 #include <string_view>
 #include <system_error>
 
-namespace vemo_ui::sysdirs {
+#include "vemo_sys/unique_fd.h"
+
+namespace vemo_sys::sysdirs {
 
 namespace fs = std::filesystem;
 
@@ -142,13 +144,13 @@ std::optional<ParsedLine> parse_line(std::string_view line, const fs::path& home
 
 // Reads at most kMaxUserDirsBytes of the file; nothing when it cannot be read or is larger.
 std::optional<std::string> read_bounded(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
+  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!fd) return std::nullopt;
   std::string text;
   std::array<char, 4096> buf{};
   bool ok = true;
   for (;;) {
-    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    const ssize_t n = ::read(fd.get(), buf.data(), buf.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       ok = false;
@@ -161,7 +163,6 @@ std::optional<std::string> read_bounded(const fs::path& file) {
       break;
     }
   }
-  ::close(fd);
   if (!ok) return std::nullopt;
   return text;
 }
@@ -315,4 +316,4 @@ std::optional<fs::path> state_dir() {
   return xdg_dir("XDG_STATE_HOME", ".local/state");
 }
 
-}  // namespace vemo_ui::sysdirs
+}  // namespace vemo_sys::sysdirs

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vemo_ui::sysdirs {
+namespace vemo_sys::sysdirs {
 
 enum class PlaceKind : unsigned char { Home, Desktop, Documents, Downloads, Pictures, Music, Videos, Folder };
 
@@ -48,4 +48,4 @@ std::optional<std::filesystem::path> config_dir();
 std::optional<std::filesystem::path> data_dir();
 std::optional<std::filesystem::path> state_dir();
 
-}  // namespace vemo_ui::sysdirs
+}  // namespace vemo_sys::sysdirs

@@ -1,16 +1,17 @@
-#include "vemo_ui/sysdirs.h"
+#include "vemo_sys/sysdirs.h"
 
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_dir.h"
 
-namespace vemo_ui::sysdirs {
+namespace vemo_sys::sysdirs {
 namespace {
 
 namespace fs = std::filesystem;
-using vemo_ui::testing::ScopedEnv;
-using vemo_ui::testing::TempDir;
-using vemo_ui::testing::write_file;
+using test_support::ScopedEnv;
+using test_support::TempDir;
+using test_support::write_file;
 
 void write_user_dirs(const fs::path& home, const std::string& text) {
   fs::create_directories(home / ".config");
@@ -243,4 +244,4 @@ TEST(SysdirsHome, XdgFoldersDefaultBelowHomeWhenUnsetOrRelative) {
 }
 
 }  // namespace
-}  // namespace vemo_ui::sysdirs
+}  // namespace vemo_sys::sysdirs

@@ -1,0 +1,428 @@
+#include "files_app/explorer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <unordered_map>
+
+#include "fileops/create_folder.h"
+#include "fileops/move_item.h"
+#include "fileops/names.h"
+#include "fileops/open_item.h"
+#include "fileops/rename_item.h"
+#include "files_app/action_dispatch.h"
+#include "files_app/command_context.h"
+#include "files_app/command_executor.h"
+#include "files_app/control_units.h"
+#include "i18n/i18n.h"
+#include "model/list_folder.h"
+#include "model/path_compare.h"
+#include "model/utf8.h"
+#include "model/workspace.h"
+#include "places/places.h"
+#include "vemo_sys/sysdirs.h"
+#include "vemo_ui/persist.h"
+
+namespace fe {
+namespace {
+
+constexpr auto kFirstRefresh = std::chrono::milliseconds(750);
+constexpr char kZoomStateKey[] = "files.zoom-level";
+
+// The destination named in drop messages: the folder's last component, else its whole path.
+std::string display_name(const std::filesystem::path& folder) {
+  std::string name = utf8_lossy(folder.filename().native());
+  return name.empty() ? utf8_lossy(folder.native()) : name;
+}
+
+}  // namespace
+
+std::string truncate_chars(std::string text, std::size_t max_chars) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Count lead bytes only: continuation bytes are 10xxxxxx.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      if (chars == max_chars) {
+        text.resize(i);
+        break;
+      }
+      ++chars;
+    }
+  }
+  return text;
+}
+
+Explorer::Explorer(std::optional<std::filesystem::path> config_folder, std::optional<std::filesystem::path> home)
+    : config_folder_(std::move(config_folder)),
+      home_(std::move(home)),
+      favourites_(config_folder_, vemo_sys::sysdirs::UserDirs::from_system(home_)) {
+  // The start folder is listed like any load, but without a history step or status.
+  const auto start = start_folder();
+  std::optional<std::string> error;
+  auto entries = list_for_display(start, error);
+  state_.current_path = start;
+  state_.entries = std::make_shared<const std::vector<FileEntry>>(std::move(entries));
+  state_.selection.set_count(state_.entries->size());
+  next_refresh_ = Clock::now() + kFirstRefresh;
+}
+
+Explorer::~Explorer() = default;
+
+CommandContext Explorer::context() {
+  return CommandContext{*this, state_, control_router_};
+}
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+std::string Explorer::status_pill_text() const {
+  std::string base = state_.status_message
+                         ? *state_.status_message
+                         : tr_args("files-item-count", {{"count", static_cast<double>(state_.entry_list().size())}});
+  if (state_.selection.is_empty()) return base;
+  return tr_args("files-selected-count",
+                 {{"base", base}, {"count", static_cast<double>(state_.selection.selected_count())}});
+}
+
+double Explorer::item_scale() const {
+  return std::clamp(1 + 0.15 * state_.zoom_level, 0.5, 3.0);
+}
+
+bool Explorer::can_go_up() const {
+  return go_up_target(state_.current_path).has_value();
+}
+
+bool Explorer::current_is_trash() const {
+  auto trash = trash_files_dir();
+  return trash && same_path(state_.current_path, *trash);
+}
+
+bool Explorer::current_in_archive() const {
+  return archive_location(state_.current_path).has_value();
+}
+
+std::optional<std::size_t> Explorer::index_of(const std::filesystem::path& path) const {
+  const auto& entries = state_.entry_list();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (same_path(entries[i].path.fs(), path)) return i;
+  }
+  return std::nullopt;
+}
+
+bool Explorer::is_place(const std::filesystem::path& path) const {
+  if (same_path(path, "/")) return true;
+  if (auto trash = trash_files_dir(); trash && same_path(path, *trash)) return true;
+  for (const auto& root : workspace_roots()) {
+    if (same_path(path, root)) return true;
+  }
+  return home_ && same_path(path, *home_);
+}
+
+// ---- Commands and actions -------------------------------------------------------------------------
+
+bool Explorer::run(const Command& command) {
+  CommandContext ctx = context();
+  return execute_command(ctx, command);
+}
+
+void Explorer::drain_commands() {
+  while (auto command = commands_->take()) run(*command);
+}
+
+void Explorer::drain_controls() {
+  while (auto invocation = controls_->take()) {
+    if (auto command = command_for_control(*invocation)) run(*command);
+  }
+  drain_commands();
+}
+
+vemo_actions::InvocationResult Explorer::invoke(const vemo_actions::Invocation& invocation) {
+  CommandContext ctx = context();
+  return invoke_gate(ctx, invocation);
+}
+
+std::optional<vemo_actions::Completion> Explorer::poll_completion(const vemo_actions::RequestId& request) {
+  if (state_.stored_completion && state_.stored_completion->request == request) {
+    auto done = std::move(state_.stored_completion);
+    state_.stored_completion.reset();
+    return done;
+  }
+  return std::nullopt;
+}
+
+// ---- Time ---------------------------------------------------------------------------------------
+
+Explorer::Clock::duration Explorer::refresh_interval(std::size_t entry_count) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  if (entry_count < 512) return milliseconds(750);
+  if (entry_count < 4096) return seconds(3);
+  if (entry_count < 20000) return seconds(12);
+  return seconds(30);
+}
+
+void Explorer::sync(Clock::time_point now) {
+  if (now < next_refresh_) return;
+  next_refresh_ = now + refresh_interval(state_.entry_list().size());
+  relist_if_changed();
+}
+
+void Explorer::relist_if_changed() {
+  if (state_.rename.index || state_.loading) return;
+  std::optional<std::string> error;
+  auto entries = list_for_display(state_.current_path, error);
+  // A folder that vanished while shown is reported, and one that came back is shown again.
+  if (error || state_.load_error) {
+    if (!error || !state_.load_error) load_folder(std::filesystem::path(state_.current_path));
+    return;
+  }
+  if (entries_equal(entries, state_.entry_list())) return;
+  replace_entries(std::move(entries));
+}
+
+// ---- The root's side ------------------------------------------------------------------------------
+
+bool Explorer::take_structure_dirty() {
+  return std::exchange(structure_dirty_, false);
+}
+
+UiRequests Explorer::take_ui_requests() {
+  return std::exchange(state_.ui, UiRequests{});
+}
+
+void Explorer::end_drag(const DragEnd& end) {
+  if (!state_.drag.dragging) return;
+  auto dragged = std::move(*state_.drag.dragging);
+  state_.drag.dragging.reset();
+  state_.drag.candidate.reset();
+  const bool pin_drop = std::exchange(state_.drag.pin_drop, false);
+  structure_dirty_ = true;
+
+  if (!end.target) {
+    if (pin_drop && dragged.size() == 1 && end.over_sidebar) {
+      run(cmd::AddFavourite{dragged.front()});
+    } else if (end.over_dragged_item) {
+      // Dropped onto itself: no folder lights up as a target, but the user learns why nothing moved.
+      set_status(tr("files-nothing-to-move"));
+    }
+    return;
+  }
+  const std::filesystem::path& target = *end.target;
+  std::size_t moved = 0, failed = 0;
+  for (const auto& item : dragged) {
+    // Never into its own folder, onto itself or into itself.
+    if (auto parent = parent_folder(item); parent && same_path(*parent, target)) continue;
+    if (path_starts_with(target, item)) continue;
+    if (move_into(item, target)) {
+      ++moved;
+    } else {
+      ++failed;
+    }
+  }
+  const std::string destination = display_name(target);
+  if (moved > 0) refresh();
+  if (failed == 0 && moved > 0) {
+    set_status(tr_args("files-moved-to-folder", {{"count", double(moved)}, {"destination", destination}}));
+  } else if (failed == 0) {
+    set_status(tr("files-nothing-to-move"));
+  } else {
+    set_status(tr_args("files-moved-with-failures",
+                       {{"moved", double(moved)}, {"destination", destination}, {"failed", double(failed)}}));
+  }
+}
+
+void Explorer::attach_view_state(vemo_ui::persist::Document* document) {
+  view_state_ = document;
+  if (!view_state_) return;
+  if (auto level = view_state_->number(kZoomStateKey)) {
+    // Clamped as a double first: an out-of-range double does not convert to int.
+    const double clamped = std::clamp(*level, double(kMinZoomLevel), double(kMaxZoomLevel));
+    if (std::isfinite(clamped)) state_.zoom_level = static_cast<int>(clamped);
+  }
+}
+
+// ---- Operations -----------------------------------------------------------------------------------
+
+void Explorer::set_status(std::string text) {
+  state_.status_message = truncate_chars(std::move(text), kMaxStatusChars);
+  structure_dirty_ = true;
+}
+
+void Explorer::clear_status() {
+  state_.status_message.reset();
+  structure_dirty_ = true;
+}
+
+std::vector<FileEntry> Explorer::list_for_display(const std::filesystem::path& path,
+                                                  std::optional<std::string>& error) const {
+  auto listed = list_folder(path, in_workspace(path, workspace_roots()));
+  if (!listed) {
+    error = listed.error().message();
+    return {};
+  }
+  std::vector<FileEntry> entries = std::move(*listed);
+  if (!state_.show_hidden) remove_hidden_entries(entries);
+  sort_entries(entries, state_.sort_key, state_.sort_order);
+  return entries;
+}
+
+void Explorer::load_folder(const std::filesystem::path& path) {
+  state_.loading = true;
+  state_.selection.clear();
+  state_.load_error.reset();
+  state_.status_message.reset();
+  if (state_.rename.index) end_rename();
+  state_.drag = DragState{};
+
+  if (auto trash = trash_files_dir(); trash && same_path(path, *trash)) {
+    std::error_code ignored;
+    std::filesystem::create_directories(*trash, ignored);
+  }
+
+  std::optional<std::string> error;
+  auto entries = list_for_display(path, error);
+  if (error) state_.load_error = tr_args("files-directory-read-failed", {{"error", *error}});
+  state_.entries = std::make_shared<const std::vector<FileEntry>>(std::move(entries));
+  state_.selection = vemo_ui::SelectionModel(state_.entries->size());
+  state_.current_path = path;
+  if (!state_.load_error && archive_location(path)) state_.status_message = tr("files-archive-read-only");
+  state_.loading = false;
+  ++state_.listing_generation;
+  structure_dirty_ = true;
+}
+
+void Explorer::navigate_to(const std::filesystem::path& path) {
+  load_folder(state_.history.navigate(state_.current_path, path));
+}
+
+void Explorer::go_back() {
+  if (auto target = state_.history.back(state_.current_path)) load_folder(*target);
+}
+
+void Explorer::go_forward() {
+  if (auto target = state_.history.forward(state_.current_path)) load_folder(*target);
+}
+
+void Explorer::go_up() {
+  if (auto parent = go_up_target(state_.current_path)) navigate_to(*parent);
+}
+
+void Explorer::refresh() {
+  load_folder(std::filesystem::path(state_.current_path));
+}
+
+void Explorer::open_path(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    navigate_to(path);
+    return;
+  }
+  if (auto opened = open_with_desktop(path); !opened) set_status(describe(opened.error()));
+}
+
+void Explorer::resort() {
+  std::vector<FileEntry> entries = state_.entry_list();
+  sort_entries(entries, state_.sort_key, state_.sort_order);
+  replace_entries(std::move(entries));
+}
+
+void Explorer::set_zoom_level(int level) {
+  const int clamped = std::clamp(level, kMinZoomLevel, kMaxZoomLevel);
+  if (clamped != state_.zoom_level) {
+    state_.zoom_level = clamped;
+    if (view_state_) view_state_->set_number(kZoomStateKey, clamped);
+  }
+  structure_dirty_ = true;
+}
+
+void Explorer::replace_entries(std::vector<FileEntry> entries) {
+  // Keep the selection and the cursor by path: entries that vanished drop out.
+  const auto& old = state_.entry_list();
+  std::unordered_map<std::string, std::size_t> new_index;
+  new_index.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) new_index.emplace(entries[i].path.native(), i);
+  auto remap = [&](std::size_t old_i) -> std::optional<std::size_t> {
+    if (old_i >= old.size()) return std::nullopt;
+    auto it = new_index.find(old[old_i].path.native());
+    return it == new_index.end() ? std::nullopt : std::optional(it->second);
+  };
+  std::vector<std::size_t> kept;
+  for (std::size_t i : state_.selection.selected()) {
+    if (auto n = remap(i)) kept.push_back(*n);
+  }
+  std::ranges::sort(kept);
+  std::optional<std::size_t> cursor;
+  if (auto c = state_.selection.cursor()) cursor = remap(*c);
+  std::optional<std::size_t> renaming;
+  if (state_.rename.index) renaming = remap(*state_.rename.index);
+
+  state_.entries = std::make_shared<const std::vector<FileEntry>>(std::move(entries));
+  vemo_ui::SelectionModel selection(state_.entries->size());
+  selection.assign(kept, cursor);
+  state_.selection = std::move(selection);
+  state_.rename.index = renaming;
+  structure_dirty_ = true;
+}
+
+void Explorer::reload_selecting(const std::filesystem::path& path) {
+  refresh();
+  if (auto at = index_of(path)) state_.selection.select_only(*at);
+}
+
+// ---- Rename and new folder --------------------------------------------------------------------------
+
+bool Explorer::begin_rename(std::size_t index) {
+  const auto& entries = state_.entry_list();
+  if (index >= entries.size()) return false;
+  state_.rename.index = index;
+  state_.rename.typed = entries[index].name;
+  state_.ui.rename_text = entries[index].name;
+  state_.ui.focus = FocusTarget::RenameField;
+  clear_status();
+  return true;
+}
+
+void Explorer::end_rename() {
+  state_.rename = RenameState{};
+  state_.ui.rename_text.reset();
+  if (state_.ui.focus == FocusTarget::RenameField) state_.ui.focus.reset();
+  structure_dirty_ = true;
+}
+
+bool Explorer::commit_rename() {
+  if (!state_.rename.index) return false;
+  const std::size_t index = *state_.rename.index;
+  const std::string typed = std::move(state_.rename.typed);
+  end_rename();
+  const auto& entries = state_.entry_list();
+  if (index >= entries.size()) return false;
+  const FileEntry& entry = entries[index];
+  // An empty field or the unchanged name ends the rename without touching anything.
+  const std::string trimmed(trim_white_space(typed));
+  if (trimmed.empty() || trimmed == entry.name) return false;
+
+  if (auto renamed = rename_entry(entry.path.fs(), typed); !renamed) {
+    set_status(tr_args("files-rename-failed", {{"error", describe(renamed.error())}}));
+    return false;
+  }
+  return true;
+}
+
+std::expected<void, FileError> Explorer::rename_entry(const std::filesystem::path& source, std::string_view typed) {
+  auto renamed = rename_item(source, typed);
+  if (!renamed) return std::unexpected(std::move(renamed.error()));
+  // The renamed item stays selected, so the keyboard carries on from it.
+  reload_selecting(*renamed);
+  set_status(tr("files-renamed"));
+  return {};
+}
+
+std::expected<void, FileError> Explorer::create_folder_here(std::string_view typed, ThenRename then) {
+  auto created = create_folder(state_.current_path, typed);
+  if (!created) return std::unexpected(std::move(created.error()));
+  reload_selecting(*created);
+  if (auto at = index_of(*created); at && then == ThenRename::Yes) begin_rename(*at);
+  set_status(tr("files-created-folder"));
+  return {};
+}
+
+}  // namespace fe

@@ -1,0 +1,312 @@
+#include "vemo_sys/file_kind.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vemo_sys {
+namespace {
+
+struct Extension {
+  std::string_view extension;
+  FileKind kind;
+};
+
+using enum FileKind;
+
+// Each extension once; sorted at compile time for binary search.
+constexpr auto kTable = [] {
+  std::array table = std::to_array<Extension>({
+      // Images.
+      {"png", Image},
+      {"jpg", Image},
+      {"jpeg", Image},
+      {"jpe", Image},
+      {"gif", Image},
+      {"bmp", Image},
+      {"webp", Image},
+      {"tif", Image},
+      {"tiff", Image},
+      {"svg", Image},
+      {"svgz", Image},
+      {"heic", Image},
+      {"heif", Image},
+      {"ico", Image},
+      {"avif", Image},
+      {"jxl", Image},
+      {"raw", Image},
+      {"cr2", Image},
+      {"cr3", Image},
+      {"nef", Image},
+      {"arw", Image},
+      {"dng", Image},
+      {"orf", Image},
+      {"psd", Image},
+      {"xcf", Image},
+      {"kra", Image},
+      {"ora", Image},
+      {"tga", Image},
+      {"pbm", Image},
+      {"pgm", Image},
+      {"ppm", Image},
+      {"pnm", Image},
+      {"xpm", Image},
+      {"exr", Image},
+      {"hdr", Image},
+      // Video.
+      {"mp4", Video},
+      {"m4v", Video},
+      {"mkv", Video},
+      {"webm", Video},
+      {"avi", Video},
+      {"mov", Video},
+      {"wmv", Video},
+      {"flv", Video},
+      {"mpg", Video},
+      {"mpeg", Video},
+      {"m2ts", Video},
+      {"mts", Video},
+      {"3gp", Video},
+      {"ogv", Video},
+      {"vob", Video},
+      // Audio.
+      {"mp3", Audio},
+      {"wav", Audio},
+      {"flac", Audio},
+      {"ogg", Audio},
+      {"oga", Audio},
+      {"m4a", Audio},
+      {"aac", Audio},
+      {"opus", Audio},
+      {"wma", Audio},
+      {"aiff", Audio},
+      {"aif", Audio},
+      {"mid", Audio},
+      {"midi", Audio},
+      {"ape", Audio},
+      {"alac", Audio},
+      {"wv", Audio},
+      {"mka", Audio},
+      // Archives.
+      {"zip", Archive},
+      {"tar", Archive},
+      {"gz", Archive},
+      {"tgz", Archive},
+      {"bz2", Archive},
+      {"tbz", Archive},
+      {"tbz2", Archive},
+      {"xz", Archive},
+      {"txz", Archive},
+      {"zst", Archive},
+      {"tzst", Archive},
+      {"lz", Archive},
+      {"lzma", Archive},
+      {"lz4", Archive},
+      {"7z", Archive},
+      {"rar", Archive},
+      {"cab", Archive},
+      {"iso", Archive},
+      {"img", Archive},
+      {"dmg", Archive},
+      {"deb", Archive},
+      {"rpm", Archive},
+      {"apk", Archive},
+      {"jar", Archive},
+      {"war", Archive},
+      {"cpio", Archive},
+      {"ar", Archive},
+      {"z", Archive},
+      // Source code. "ts" is TypeScript here: far more common in a workspace than transport streams.
+      {"c", Code},
+      {"h", Code},
+      {"cc", Code},
+      {"cpp", Code},
+      {"cxx", Code},
+      {"hpp", Code},
+      {"hh", Code},
+      {"hxx", Code},
+      {"ipp", Code},
+      {"inl", Code},
+      {"rs", Code},
+      {"go", Code},
+      {"py", Code},
+      {"pyi", Code},
+      {"js", Code},
+      {"mjs", Code},
+      {"cjs", Code},
+      {"ts", Code},
+      {"tsx", Code},
+      {"jsx", Code},
+      {"java", Code},
+      {"kt", Code},
+      {"kts", Code},
+      {"swift", Code},
+      {"rb", Code},
+      {"php", Code},
+      {"pl", Code},
+      {"pm", Code},
+      {"lua", Code},
+      {"sh", Code},
+      {"bash", Code},
+      {"zsh", Code},
+      {"fish", Code},
+      {"ps1", Code},
+      {"bat", Code},
+      {"cmd", Code},
+      {"cs", Code},
+      {"fs", Code},
+      {"scala", Code},
+      {"hs", Code},
+      {"ml", Code},
+      {"mli", Code},
+      {"clj", Code},
+      {"ex", Code},
+      {"exs", Code},
+      {"erl", Code},
+      {"dart", Code},
+      {"r", Code},
+      {"m", Code},
+      {"mm", Code},
+      {"sql", Code},
+      {"html", Code},
+      {"htm", Code},
+      {"xhtml", Code},
+      {"css", Code},
+      {"scss", Code},
+      {"sass", Code},
+      {"less", Code},
+      {"vue", Code},
+      {"svelte", Code},
+      {"cmake", Code},
+      {"mk", Code},
+      {"asm", Code},
+      {"s", Code},
+      {"zig", Code},
+      {"nim", Code},
+      {"jl", Code},
+      {"v", Code},
+      {"vhd", Code},
+      {"glsl", Code},
+      {"hlsl", Code},
+      {"wgsl", Code},
+      {"proto", Code},
+      {"graphql", Code},
+      {"ipynb", Code},
+      {"diff", Code},
+      {"patch", Code},
+      // Office documents.
+      {"doc", Document},
+      {"docx", Document},
+      {"docm", Document},
+      {"odt", Document},
+      {"ott", Document},
+      {"fodt", Document},
+      {"rtf", Document},
+      {"pages", Document},
+      {"wpd", Document},
+      {"wps", Document},
+      {"abw", Document},
+      {"xls", Spreadsheet},
+      {"xlsx", Spreadsheet},
+      {"xlsm", Spreadsheet},
+      {"ods", Spreadsheet},
+      {"ots", Spreadsheet},
+      {"fods", Spreadsheet},
+      {"csv", Spreadsheet},
+      {"tsv", Spreadsheet},
+      {"numbers", Spreadsheet},
+      {"ppt", Presentation},
+      {"pptx", Presentation},
+      {"pptm", Presentation},
+      {"odp", Presentation},
+      {"otp", Presentation},
+      {"fodp", Presentation},
+      {"key", Presentation},
+      {"pdf", Pdf},
+      {"ttf", Font},
+      {"otf", Font},
+      {"ttc", Font},
+      {"woff", Font},
+      {"woff2", Font},
+      {"pfb", Font},
+      {"pfa", Font},
+      {"fon", Font},
+      {"bdf", Font},
+      {"pcf", Font},
+      {"json", Config},
+      {"jsonc", Config},
+      {"json5", Config},
+      {"yaml", Config},
+      {"yml", Config},
+      {"toml", Config},
+      {"ini", Config},
+      {"conf", Config},
+      {"cfg", Config},
+      {"config", Config},
+      {"xml", Config},
+      {"plist", Config},
+      {"env", Config},
+      {"properties", Config},
+      {"desktop", Config},
+      {"service", Config},
+      {"rules", Config},
+      {"reg", Config},
+      {"lock", Config},
+      {"epub", Book},
+      {"mobi", Book},
+      {"azw", Book},
+      {"azw3", Book},
+      {"fb2", Book},
+      {"djvu", Book},
+      {"cbz", Book},
+      {"cbr", Book},
+      {"txt", Text},
+      {"text", Text},
+      {"md", Text},
+      {"markdown", Text},
+      {"rst", Text},
+      {"log", Text},
+      {"nfo", Text},
+      {"org", Text},
+      {"tex", Text},
+      {"adoc", Text},
+      {"asciidoc", Text},
+      {"me", Text},
+  });
+  std::ranges::sort(table, {}, &Extension::extension);
+  return table;
+}();
+
+constexpr std::size_t kLongestExtension =
+    std::ranges::max(kTable, {}, [](const Extension& e) { return e.extension.size(); }).extension.size();
+
+static_assert(std::ranges::adjacent_find(kTable, {}, &Extension::extension) == kTable.end(),
+              "an extension has one kind");
+
+}  // namespace
+
+FileKind file_kind_for(std::string_view path) noexcept {
+  const auto slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return Other;
+  const std::string_view ext = name.substr(dot + 1);
+  if (ext.empty() || ext.size() > kLongestExtension) return Other;
+  char lower[kLongestExtension];
+  for (std::size_t i = 0; i < ext.size(); ++i) {
+    const char c = ext[i];
+    lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view key(lower, ext.size());
+  const auto it = std::ranges::lower_bound(kTable, key, {}, &Extension::extension);
+  return it != kTable.end() && it->extension == key ? it->kind : Other;
+}
+
+std::string_view file_kind_name(FileKind kind) noexcept {
+  static constexpr std::array<std::string_view, kFileKindCount> kNames = {
+      "image",        "video", "audio", "archive", "code", "document", "spreadsheet",
+      "presentation", "pdf",   "font",  "config",  "book", "text",     "other"};
+  const auto i = static_cast<std::size_t>(kind);
+  return i < kNames.size() ? kNames[i] : "other";
+}
+
+}  // namespace vemo_sys
