@@ -397,6 +397,8 @@ files-pasted = { $count } { $count ->
 files-pasted-with-failures = { $count } eingefügt ({ $failed } fehlgeschlagen)
 files-renamed = Umbenannt
 files-rename-failed = Umbenennen fehlgeschlagen: { $error }
+files-open-failed = „{ $name }“ konnte nicht geöffnet werden: { $error }
+files-link-target-missing = „{ $name }“ verweist auf ein Objekt, das es nicht mehr gibt
 
 ## Kontext-, Ansichts- und Sortiermenüs
 

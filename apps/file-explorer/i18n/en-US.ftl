@@ -398,6 +398,8 @@ files-pasted = Pasted { $count } { $count ->
 files-pasted-with-failures = Pasted { $count } ({ $failed } failed)
 files-renamed = Renamed
 files-rename-failed = Rename failed: { $error }
+files-open-failed = Could not open “{ $name }”: { $error }
+files-link-target-missing = “{ $name }” points to an item that no longer exists
 
 ## Context, view and sort menus
 

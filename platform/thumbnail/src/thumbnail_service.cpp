@@ -289,15 +289,28 @@ struct ThumbnailService::Shared {
 };
 
 std::expected<std::unique_ptr<ThumbnailService>, std::string> ThumbnailService::create(
-    const std::filesystem::path& cache_folder, std::uint32_t pixel_size) {
+    const std::filesystem::path& cache_folder, std::uint32_t pixel_size, Location location) {
   if (pixel_size == 0 || pixel_size > 4096) return std::unexpected("thumbnail pixel size out of range");
   if (sodium_init() < 0) return std::unexpected("libsodium could not be initialised");
   std::error_code ec;
-  std::filesystem::create_directories(cache_folder, ec);
+  if (cache_folder.has_parent_path()) std::filesystem::create_directories(cache_folder.parent_path(), ec);
   if (ec) return std::unexpected("cannot create the thumbnail cache folder: " + ec.message());
+  if (::mkdir(cache_folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    return std::unexpected("cannot create the thumbnail cache folder: " + std::string(std::strerror(errno)));
+  }
+  // Checked through a handle that cannot be a link, so the folder checked is the folder used.
+  const vemo_sys::UniqueFd folder(::open(cache_folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
-  if (::lstat(cache_folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (!folder || ::fstat(folder.get(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     return std::unexpected("the thumbnail cache is not a folder: " + cache_folder.string());
+  }
+  if (st.st_uid != ::geteuid()) {
+    return std::unexpected("the thumbnail cache folder belongs to someone else: " + cache_folder.string());
+  }
+  if ((st.st_mode & 07777) != 0700) {
+    if (location == Location::Shared || ::fchmod(folder.get(), 0700) != 0) {
+      return std::unexpected("the thumbnail cache folder is not private: " + cache_folder.string());
+    }
   }
   if (::access(cache_folder.c_str(), W_OK | X_OK) != 0) {
     return std::unexpected("the thumbnail cache folder is not writable: " + cache_folder.string());

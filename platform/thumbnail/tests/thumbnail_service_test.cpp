@@ -225,5 +225,47 @@ TEST(ThumbnailService, CreateRefusesAFileAndAReadOnlyFolder) {
   EXPECT_TRUE(ThumbnailService::create(dir.path() / "ok" / "nested").has_value());
 }
 
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(ThumbnailService, ASharedCacheIsPrivateOrNotUsed) {
+  using Location = ThumbnailService::Location;
+  TempDir dir;
+  const mode_t old_mask = ::umask(022);
+  // Made fresh: private to the user.
+  EXPECT_TRUE(ThumbnailService::create(dir.path() / "fresh", 64, Location::Shared).has_value());
+  EXPECT_EQ(mode_of(dir.path() / "fresh"), 0700u);
+  ::umask(old_mask);
+
+  // Found readable by others in a shared place: someone may be reading it, so it is not used.
+  fs::create_directory(dir.path() / "open");
+  ::chmod((dir.path() / "open").c_str(), 0755);
+  EXPECT_FALSE(ThumbnailService::create(dir.path() / "open", 64, Location::Shared).has_value());
+  EXPECT_EQ(mode_of(dir.path() / "open"), 0755u) << "left as it was";
+  // In the user's own folders the same cache is made private and used.
+  EXPECT_TRUE(ThumbnailService::create(dir.path() / "open", 64, Location::Private).has_value());
+  EXPECT_EQ(mode_of(dir.path() / "open"), 0700u);
+
+  // A planted link is never followed, wherever it points.
+  fs::create_directory(dir.path() / "target");
+  ::chmod((dir.path() / "target").c_str(), 0700);
+  fs::create_directory_symlink(dir.path() / "target", dir.path() / "link");
+  for (Location location : {Location::Shared, Location::Private}) {
+    EXPECT_FALSE(ThumbnailService::create(dir.path() / "link", 64, location).has_value());
+  }
+
+  // A cache another user made is not used (only root can stage that here).
+  if (::geteuid() == 0) {
+    fs::create_directory(dir.path() / "theirs");
+    ::chmod((dir.path() / "theirs").c_str(), 0700);
+    ASSERT_EQ(::chown((dir.path() / "theirs").c_str(), 65534, 65534), 0);
+    auto theirs = ThumbnailService::create(dir.path() / "theirs", 64, Location::Shared);
+    ASSERT_FALSE(theirs.has_value());
+    EXPECT_NE(theirs.error().find("someone else"), std::string::npos) << theirs.error();
+  }
+}
+
 }  // namespace
 }  // namespace thumbnail

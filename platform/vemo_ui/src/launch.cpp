@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <thread>
 
 #include <fmt/format.h>
@@ -54,6 +55,22 @@ void run_headless(Runtime& runtime, RequestQueue& queue, bool end_with_input) {
 }  // namespace
 }  // namespace detail
 
+namespace {
+
+std::string help_text(const LaunchConfig& config) {
+  return config.usage +
+         "  --shot PATH               render one still image as PNG to PATH and exit\n"
+         "  --fixture NAME            stage a demonstration scene for the still image\n"
+         "  --window-size WxH         the window size (default 1280x800)\n"
+         "  --text-scale X            scale all text (0.5 to 4)\n"
+         "  --automation              run without a window; JSON lines on standard input and output\n"
+         "  --automation-socket PATH  the same protocol on a Unix socket at PATH\n"
+         "  --help, -h                print this help and exit\n"
+         "  --version                 print the version and exit\n";
+}
+
+}  // namespace
+
 namespace launch {
 
 Theme shot_theme(const LaunchArgs*) {
@@ -65,6 +82,17 @@ std::expected<void, LaunchError> run(LaunchConfig config, int argc, char** argv)
   auto parsed = LaunchArgs::parse(arguments, config.value_options, config.flag_options, config.fixtures);
   if (!parsed) return std::unexpected(parsed.error());
   LaunchArgs& args = *parsed;
+
+  switch (args.request()) {
+    case LaunchArgs::Request::Help:
+      std::fputs(help_text(config).c_str(), stdout);
+      return {};
+    case LaunchArgs::Request::Version:
+      std::printf("%s %s\n", config.program_name.c_str(), config.version.c_str());
+      return {};
+    case LaunchArgs::Request::Run:
+      break;
+  }
 
   if (args.shot_path()) {
     auto shot = config.build_shot(args);

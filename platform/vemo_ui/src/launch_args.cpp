@@ -46,9 +46,14 @@ std::expected<LaunchArgs, LaunchError> LaunchArgs::parse(const std::vector<std::
   args.argv_ = argv;
   static const std::vector<std::string> toolkit_values = {"--shot", "--fixture", "--window-size", "--text-scale",
                                                           "--automation-socket"};
+  static const std::vector<std::string> toolkit_flags = {"--automation", "--help", "--version"};
   bool options_done = false;
   for (std::size_t i = 1; i < argv.size(); ++i) {
     std::string_view arg = argv[i];
+    if (!options_done && arg == "-h") {
+      args.request_ = Request::Help;
+      continue;
+    }
     if (options_done || arg.size() < 2 || !arg.starts_with("--")) {
       args.positional_.emplace_back(arg);
       continue;
@@ -64,11 +69,13 @@ std::expected<LaunchArgs, LaunchError> LaunchArgs::parse(const std::vector<std::
       inline_value = std::string(arg.substr(eq + 1));
     }
     const bool is_value = contains(value_options, name) || contains(toolkit_values, name);
-    const bool is_flag = contains(flag_options, name) || name == "--automation";
+    const bool is_flag = contains(flag_options, name) || contains(toolkit_flags, name);
     if (!is_value && !is_flag) return std::unexpected(LaunchError{fmt::format("unknown option {}", name)});
     if (is_flag) {
       if (inline_value) return std::unexpected(LaunchError{fmt::format("option {} takes no value", name)});
       if (name == "--automation") args.automation_ = true;
+      if (name == "--help") args.request_ = Request::Help;
+      if (name == "--version" && args.request_ != Request::Help) args.request_ = Request::Version;
       args.flags_.push_back(name);
       continue;
     }

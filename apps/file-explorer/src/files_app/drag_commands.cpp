@@ -1,7 +1,8 @@
 #include "files_app/drag_commands.h"
 
+#include <spdlog/spdlog.h>
+
 #include "files_app/command_context.h"
-#include "vemo_ui/diag.h"
 
 namespace fe {
 
@@ -10,14 +11,14 @@ bool DragCommands::operator()(const cmd::ArmDrag& c) const {
   if (c.keeps_selection) {
     if (auto at = ctx.explorer.index_of(c.path)) ctx.state.selection.set_cursor(*at);
   }
-  vemo_ui::diag::write_line("drag armed");
+  spdlog::trace("drag armed");
   return true;
 }
 
 bool DragCommands::operator()(const cmd::StartDrag&) const {
   auto& drag = ctx.state.drag;
   if (drag.dragging) return true;
-  vemo_ui::diag::write_line("drag begins");
+  spdlog::trace("drag begins");
   // The selection travels; a press that selected nothing carries its own item.
   std::vector<std::filesystem::path> paths;
   const auto& entries = ctx.state.entry_list();

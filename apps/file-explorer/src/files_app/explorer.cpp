@@ -311,12 +311,17 @@ void Explorer::refresh() {
 }
 
 void Explorer::open_path(const std::filesystem::path& path) {
+  // Only a file goes to the desktop opener. Anything else (a folder, a missing path, a link loop, a
+  // device) is shown like a folder, and the load error page says what is wrong with it.
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
+  if (!std::filesystem::is_regular_file(path, ec)) {
     navigate_to(path);
     return;
   }
-  if (auto opened = open_with_desktop(path); !opened) set_status(describe(opened.error()));
+  if (auto opened = open_with_desktop(path); !opened) {
+    set_status(tr_args("files-open-failed",
+                       {{"name", utf8_lossy(path.filename().native())}, {"error", describe(opened.error())}}));
+  }
 }
 
 void Explorer::resort() {

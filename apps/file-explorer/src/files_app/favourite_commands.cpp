@@ -12,15 +12,14 @@ bool FavouriteCommands::operator()(const cmd::OpenFavouriteMenu& c) const {
   return true;
 }
 
+// Adding a favourite that is already one, or removing one that is not, is done: nothing changes.
 bool FavouriteCommands::operator()(const cmd::AddFavourite& c) const {
-  if (!ctx.explorer.favourites_store().add(c.path)) return false;
-  ctx.explorer.set_status(tr("files-added-favourite"));
+  if (ctx.explorer.favourites_store().add(c.path)) ctx.explorer.set_status(tr("files-added-favourite"));
   return true;
 }
 
 bool FavouriteCommands::operator()(const cmd::RemoveFavourite& c) const {
-  if (!ctx.explorer.favourites_store().remove(c.path)) return false;
-  ctx.explorer.set_status(tr("files-removed-favourite"));
+  if (ctx.explorer.favourites_store().remove(c.path)) ctx.explorer.set_status(tr("files-removed-favourite"));
   return true;
 }
 

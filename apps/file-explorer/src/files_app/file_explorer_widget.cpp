@@ -12,6 +12,8 @@
 #include <cmath>
 #include <system_error>
 
+#include <spdlog/spdlog.h>
+
 #include "files_app/control_units.h"
 #include "files_app/keyboard_shortcuts.h"
 #include "i18n/i18n.h"
@@ -22,7 +24,6 @@
 #include "places/places.h"
 #include "places_sidebar/places_sidebar.h"
 #include "toolbar/file_toolbar.h"
-#include "vemo_ui/diag.h"
 #include "vemo_ui/dnd.h"
 #include "vemo_ui/icons.h"
 #include "vemo_ui/painter.h"
@@ -58,12 +59,16 @@ std::filesystem::path thumbnail_cache_for(const std::optional<std::filesystem::p
 FileExplorerWidget::FileExplorerWidget(std::optional<std::filesystem::path> config_folder,
                                        std::optional<std::filesystem::path> home)
     : core_(config_folder, std::move(home)), thumbnail_cache_(thumbnail_cache_for(config_folder)) {
-  // The thumbnail service falls back to the temporary folder when its cache folder is unusable.
+  // The thumbnail service falls back to the temporary folder when its cache folder is unusable;
+  // there, shared with every user, only a private cache of our own is used, else none.
+  using Location = thumbnail::ThumbnailService::Location;
   const auto temp_cache = thumbnail_cache_for(std::nullopt);
-  auto service = thumbnail::ThumbnailService::create(thumbnail_cache_);
+  const auto px = thumbnail::ThumbnailService::kDefaultPixelSize;
+  auto service =
+      thumbnail::ThumbnailService::create(thumbnail_cache_, px, config_folder ? Location::Private : Location::Shared);
   if (!service && thumbnail_cache_ != temp_cache) {
     thumbnail_cache_ = temp_cache;
-    service = thumbnail::ThumbnailService::create(thumbnail_cache_);
+    service = thumbnail::ThumbnailService::create(thumbnail_cache_, px, Location::Shared);
   }
   if (service) thumbnails_.service = std::shared_ptr<thumbnail::ThumbnailService>(std::move(*service));
   thumbnails_.images = std::make_shared<ThumbnailImages>();
@@ -243,7 +248,7 @@ bool FileExplorerWidget::apply_ui_requests(vemo_ui::EventContext* ctx, Favourite
   if (requests.rename_text) rename_field_.start(core_, *requests.rename_text);
   if (requests.focus) pending_focus_ = requests.focus;
   if (requests.drag && services_ && vemo_ui::dnd::start_file_drag(*services_, *requests.drag)) {
-    vemo_ui::diag::write_line("carrying the drag out of this app as a client drag");
+    spdlog::trace("carrying the drag out of this app as a client drag");
   }
   if (pending_focus_ == FocusTarget::RenameField) {
     rename_field_.focus();

@@ -1,6 +1,7 @@
 #include "files_app/navigation_commands.h"
 
 #include "files_app/command_context.h"
+#include "i18n/i18n.h"
 
 namespace fe {
 
@@ -37,7 +38,13 @@ bool NavigationCommands::operator()(const cmd::Refresh&) const {
 bool NavigationCommands::operator()(const cmd::ActivateEntry& c) const {
   const auto& entries = ctx.state.entry_list();
   if (c.index >= entries.size()) return false;
-  ctx.explorer.open_path(entries[c.index].path.fs());
+  const FileEntry& entry = entries[c.index];
+  // A link whose target is gone opens nothing; say so rather than show an empty error page.
+  if (entry.link == LinkTarget::Missing) {
+    ctx.explorer.set_status(tr_args("files-link-target-missing", {{"name", entry.name}}));
+    return false;
+  }
+  ctx.explorer.open_path(entry.path.fs());
   return true;
 }
 

@@ -108,6 +108,15 @@ std::expected<vemo_ui::ShotOutcome, vemo_ui::LaunchError> build_shot(vemo_ui::La
 vemo_ui::LaunchConfig make_launch_config() {
   vemo_ui::LaunchConfig config;
   config.app_id = std::string(kAppId);
+  config.program_name = "file-explorer";
+  config.version = FE_VERSION;
+  config.usage =
+      "Usage: file-explorer [OPTIONS] [FOLDER]\n"
+      "The file manager of the workspace: opens FOLDER (default: the workspace, else home).\n"
+      "\n"
+      "  --open-share-stdin        open a received share link read from standard input\n"
+      "  --size WxH                the still image's size (default: the window size, else 1200x720)\n"
+      "  --path FOLDER             the folder a still image shows\n";
   config.value_options = {"--size", "--path"};
   config.flag_options = {"--open-share-stdin"};
   config.fixtures = {"archive", "archive-menu", "context-menu", "dropmove",   "error",          "grid",      "history",

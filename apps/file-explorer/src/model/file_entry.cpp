@@ -3,8 +3,9 @@
 namespace fe {
 
 bool entries_equal(const FileEntry& a, const FileEntry& b) {
-  if (a.is_dir != b.is_dir || a.size != b.size || a.mime != b.mime || a.name != b.name || a.path != b.path ||
-      a.modified != b.modified || a.sync != b.sync || a.content_hash != b.content_hash || a.record_id != b.record_id) {
+  if (a.is_dir != b.is_dir || a.link != b.link || a.size != b.size || a.mime != b.mime || a.name != b.name ||
+      a.path != b.path || a.modified != b.modified || a.sync != b.sync || a.content_hash != b.content_hash ||
+      a.record_id != b.record_id) {
     return false;
   }
   if (a.collab == b.collab) return true;

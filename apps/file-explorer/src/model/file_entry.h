@@ -21,6 +21,9 @@ using RecordId = std::array<std::uint8_t, 16>;     // collaborative record id (U
 
 // A plain value: cloned freely, owns its texts, holds no handle to the file system. Fields are ordered
 // for size (a folder may hold 100,000 of these).
+// What a symbolic link leads to, read when it is listed; None for an item that is no link.
+enum class LinkTarget : std::uint8_t { None, Folder, Other, Missing };
+
 struct FileEntry {
   std::string name;        // UTF-8; invalid bytes of the on-disk name replaced by U+FFFD
   CompactPath path;        // listed folder joined with the raw on-disk name (or archive path + inner path)
@@ -33,6 +36,7 @@ struct FileEntry {
   std::optional<RecordId> record_id;
   std::optional<SyncState> sync;  // files only
   bool is_dir = false;            // symbolic links are never folders here
+  LinkTarget link = LinkTarget::None;
 
   const AvailabilityProjection* availability() const noexcept {
     return collab && collab->availability ? &*collab->availability : nullptr;

@@ -30,6 +30,13 @@ std::expected<std::vector<FileEntry>, std::error_code> list_folder(const std::fi
       entry.is_dir = S_ISDIR(st.st_mode);
       entry.size = static_cast<std::uint64_t>(st.st_size);
       entry.modified = times.convert(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
+      // Only links pay for a second look, at what they lead to (a loop counts as missing).
+      if (S_ISLNK(st.st_mode)) {
+        struct stat target;
+        entry.link = ::fstatat(listing->fd(), name_z, &target, 0) != 0 ? LinkTarget::Missing
+                     : S_ISDIR(target.st_mode)                         ? LinkTarget::Folder
+                                                                       : LinkTarget::Other;
+      }
     }
     entry.name = is_valid_utf8(item.name) ? std::string(item.name) : utf8_lossy(item.name);
     entry.mime = guesser.guess(entry.name);

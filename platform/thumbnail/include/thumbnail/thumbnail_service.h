@@ -44,10 +44,18 @@ class ThumbnailService {
   // Ready images the service holds; the oldest go first (their cache files stay).
   static constexpr std::size_t kMaxReadyImages = 512;
 
-  // Creates the cache folder when missing. Fails when it cannot be created or is not a writable
-  // folder; the caller may then try another one.
+  // Where the cache lives. In a folder other users can write to (the system's temporary folder), a
+  // cache someone else made, or one that others may read, is never used: it could show planted
+  // pictures or give away pictures of private images. In the user's own folders a cache that is
+  // readable by others is made private.
+  enum class Location : unsigned char { Private, Shared };
+
+  // Creates the cache folder (mode 0700, its parents as needed) when missing. Fails when it cannot be
+  // created, is not a folder of this user's (a symbolic link never is), is writable by others, or,
+  // in a shared location, is not exactly mode 0700; the caller may then try another one.
   static std::expected<std::unique_ptr<ThumbnailService>, std::string> create(
-      const std::filesystem::path& cache_folder, std::uint32_t pixel_size = kDefaultPixelSize);
+      const std::filesystem::path& cache_folder, std::uint32_t pixel_size = kDefaultPixelSize,
+      Location location = Location::Private);
 
   ~ThumbnailService();
   ThumbnailService(const ThumbnailService&) = delete;

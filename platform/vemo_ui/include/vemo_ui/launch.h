@@ -3,7 +3,8 @@
 //
 // Toolkit options (besides the application's own): --shot PATH (render one still image and exit),
 // --fixture NAME, --window-size WxH, --text-scale X, --automation (no window; the JSON line protocol
-// on standard input), --automation-socket PATH (the same protocol on a Unix socket).
+// on standard input), --automation-socket PATH (the same protocol on a Unix socket), --help (-h)
+// and --version (print and exit 0, whatever else is given).
 
 #include <array>
 #include <cstdint>
@@ -45,6 +46,9 @@ class LaunchArgs {
   const std::optional<std::pair<std::uint32_t, std::uint32_t>>& window_size() const { return window_size_; }
   double text_scale() const { return text_scale_; }
   bool automation() const { return automation_; }
+  // What the command line asks for instead of running: nothing, the usage or the version.
+  enum class Request : unsigned char { Run, Help, Version };
+  Request request() const { return request_; }
   const std::optional<std::filesystem::path>& automation_socket() const { return automation_socket_; }
 
  private:
@@ -57,6 +61,7 @@ class LaunchArgs {
   std::optional<std::pair<std::uint32_t, std::uint32_t>> window_size_;
   double text_scale_ = 1.0;
   bool automation_ = false;
+  Request request_ = Request::Run;
   std::optional<std::filesystem::path> automation_socket_;
 };
 
@@ -75,6 +80,11 @@ enum class ShotOutcome : unsigned char { Written, NothingToRender };
 
 struct LaunchConfig {
   std::string app_id;
+  // For --help: the usage line and the application's own options, one "  --name  meaning" line
+  // each; the toolkit adds its options. For --version: "<program> <version>".
+  std::string usage;
+  std::string program_name;
+  std::string version;
   std::vector<std::string> value_options;
   std::vector<std::string> flag_options;
   std::vector<std::string> fixtures;

@@ -307,6 +307,8 @@ const std::vector<ExpectedMessage>& expected_messages() {
       {11, "files-pasted-with-failures", {"count", "failed"}, true},
       {11, "files-renamed", {}, true},
       {11, "files-rename-failed", {"error"}, true},
+      {11, "files-open-failed", {"name", "error"}, false},
+      {11, "files-link-target-missing", {"name"}, false},
       // Context, view and sort menus
       {12, "files-menu-open", {}, true},
       {12, "files-action-reveal", {}, true},
