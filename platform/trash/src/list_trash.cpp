@@ -134,7 +134,10 @@ std::expected<std::vector<TrashItem>, TrashError> list_trash(const TrashScope& s
   }
   const std::vector<fs::path> topdirs = scope.topdirs ? *scope.topdirs : mounted_topdirs();
   const uid_t uid = ::getuid();
-  for (const fs::path& topdir : topdirs) {
+  for (fs::path topdir : topdirs) {
+    // Original paths are built on the top folder, so it must be plain ("/mnt/./x" is not).
+    topdir = topdir.lexically_normal();
+    if (!topdir.has_filename() && topdir.has_relative_path()) topdir = topdir.parent_path();
     for (const OpenTrash& trash : detail::existing_topdir_trashes(topdir, uid)) {
       if (!seen.emplace(trash.dev, trash.ino).second) continue;
       // A mount's trash that cannot be read is passed over: another drive's trouble must not hide

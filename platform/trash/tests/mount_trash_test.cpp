@@ -78,7 +78,9 @@ TEST_F(MountTrash, TheMountTableFindsTheMountsTrashAndEachFolderIsReadOnce) {
   ASSERT_TRUE(all.has_value()) << all.error();
   EXPECT_EQ(std::count_if(all->begin(), all->end(), [&](const TrashItem& i) { return i.original_path == mnt() / "a"; }),
             1);
-  EXPECT_EQ(list({mnt(), mnt(), mnt() / "."}).size(), 1u);
+  const auto twice = list({mnt() / ".", mnt(), mnt().string() + "/"});
+  ASSERT_EQ(twice.size(), 1u);
+  EXPECT_EQ(twice[0].original_path, mnt() / "a") << "a top folder given unevenly still yields plain paths";
 }
 
 TEST_F(MountTrash, ABatchAcrossMountsUsesEachItemsOwnTrash) {
