@@ -80,6 +80,22 @@ std::string describe(const FileErrorCause& e) {
       return "Document opening is unavailable";
     case FileErrc::OpenerFailed:
       return e.detail;
+    case FileErrc::TrashUnknown:
+      return tr("files-trash-unknown");
+    case FileErrc::TrashUnavailableOnDrive:
+      return tr_args("files-trash-unavailable-on-drive", {{"path", path_text(e.path)}});
+    case FileErrc::TrashFolderUnsafe:
+      return tr_args("files-trash-folder-unsafe", {{"path", path_text(e.path)}});
+    case FileErrc::TrashFolderRefused:
+      return tr_args("files-trash-refused-trash-folder", {{"path", path_text(e.path)}});
+    case FileErrc::TrashItemMissing:
+      return "trash item referenced by .trashinfo is missing from trash/files";
+    case FileErrc::TrashRecordMissing:
+      return tr_args("files-trash-record-missing", {{"path", path_text(e.path)}});
+    case FileErrc::RestoreCollision:
+      return tr_args("files-restore-collision", {{"path", path_text(e.path)}});
+    case FileErrc::RestoreRecordUnsafe:
+      return tr_args("files-restore-record-unsafe", {{"path", path_text(e.path)}});
   }
   return system_text(e.sys);
 }

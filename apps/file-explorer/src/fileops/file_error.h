@@ -34,6 +34,15 @@ enum class FileErrc : std::uint8_t {
   OpenerNeedsUtf8,
   OpenerUnavailable,
   OpenerFailed,  // the opener's own text is in `detail`
+  // Trash.
+  TrashUnknown,             // no home folder, so no home trash
+  TrashUnavailableOnDrive,  // `path` lies on a drive without a usable trash folder
+  TrashFolderUnsafe,        // the trash folder `path` is a link, not a folder, or someone else's
+  TrashFolderRefused,       // `path` is, or holds, a trash folder
+  TrashItemMissing,         // the stored file `path` of a trash record is gone
+  TrashRecordMissing,       // the stored file `path` has no usable record in the trash
+  RestoreCollision,         // the restore target `path` is taken; nothing was moved
+  RestoreRecordUnsafe,      // the record names `path`, which is relative or has "." or ".." in it
 };
 
 // What a failed clean-up left on disk; appended to the error that caused the clean-up, so that the

@@ -45,6 +45,22 @@ TEST(FileError, DescribesEachKindWithItsText) {
       {FileErrc::OpenerUnavailable, "Document opening is unavailable"},
       {opener, "no application for this file"},
       {FileError::named(FileErrc::NameExists, "caf\xe9"), "“caf\uFFFD” already exists"},
+      {FileErrc::TrashUnknown, "The Trash folder is unknown because no home folder is set"},
+      {FileError::named(FileErrc::TrashUnavailableOnDrive, "", "/media/ro/a"),
+       "“/media/ro/a” cannot be moved to Trash: its drive has no usable Trash folder"},
+      {FileError::named(FileErrc::TrashFolderUnsafe, "", "/media/u/.Trash-1000"),
+       "The Trash folder “/media/u/.Trash-1000” is not safe to use: it is a link, not a folder, or belongs to "
+       "someone else"},
+      {FileError::named(FileErrc::TrashFolderRefused, "", "/h/.local"),
+       "“/h/.local” cannot be moved to Trash because it is or holds a Trash folder"},
+      {FileError::named(FileErrc::TrashItemMissing, "", "/h/.local/share/Trash/files/a"),
+       "trash item referenced by .trashinfo is missing from trash/files"},
+      {FileError::named(FileErrc::TrashRecordMissing, "", "/t/files/a"),
+       "“/t/files/a” has no usable record in Trash, so its original location is unknown"},
+      {FileError::named(FileErrc::RestoreCollision, "", "/h/a.txt"),
+       "Cannot restore to “/h/a.txt”: something with that name is already there"},
+      {FileError::named(FileErrc::RestoreRecordUnsafe, "", "/h/../etc/a"),
+       "Cannot restore to “/h/../etc/a”: the Trash record does not name a plain absolute location"},
   };
   for (const Case& c : cases) EXPECT_EQ(describe(c.error), c.text);
 }
