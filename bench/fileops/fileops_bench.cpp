@@ -2,22 +2,27 @@
 //   copy of one 1 GiB file          transfer(Copy) vs `cp`      (goal: at least 0.95x cp's throughput)
 //   copy of 10,000 files of 4 KiB   transfer(Copy) vs `cp -r`   (goal: at most 1.3x the time)
 //   move of that tree, one file system  transfer(Move) vs `mv`  (goal: at most 2x the time)
-// Each iteration runs both on the same data, alternating which goes first; the table's time is ours,
-// `baseline_ms` the tool's, `ratio` ours over the tool's. Only the copy or move is timed; removing the
-// copy, or moving the tree back, is not. The data live in a temporary folder removed at the end.
+// Each iteration runs both on the same data, alternating which goes first. The table's time is our
+// mean; `baseline_ms` is the tool's median, `ratio` our median over the tool's, and `cpu_ratio` the
+// same for CPU time, which the load of others on a shared machine disturbs less than the wall
+// clock. Only the copy or move is timed; removing the copy, or moving the tree back, is not. The
+// data live in a temporary folder that is removed at the end.
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,42 +107,70 @@ struct Pair {
   std::function<void()> reset;     // after each run, not timed
 };
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// CPU time (user + system) used so far by this process, or by its waited-for children.
+double cpu_seconds(int who) {
+  struct rusage usage;
+  ::getrusage(who, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Sample {
+  double wall = 0;
+  double cpu = 0;
+};
+
 void run_pair(benchmark::State& state, const Pair& pair) {
-  const auto timed = [&](const auto& fn) {
+  // Ours runs in this process, the tool in a child: each side's CPU time is read where it is spent.
+  const auto ours = [&] {
+    const double cpu = cpu_seconds(RUSAGE_SELF);
     const auto start = Clock::now();
-    const bool ok = fn();
-    const double seconds = seconds_since(start);
+    const bool ok = pair.ours();
+    Sample sample{seconds_since(start), cpu_seconds(RUSAGE_SELF) - cpu};
     pair.reset();
-    return ok ? seconds : -1.0;
+    return ok ? std::optional<Sample>(sample) : std::nullopt;
   };
   const auto baseline = [&] {
+    const double cpu = cpu_seconds(RUSAGE_CHILDREN);
+    const auto start = Clock::now();
     pair.baseline();
-    return true;
+    Sample sample{seconds_since(start), cpu_seconds(RUSAGE_CHILDREN) - cpu};
+    pair.reset();
+    return sample;
   };
-  double ours_total = 0;
-  double baseline_total = 0;
+  std::vector<double> ours_wall, ours_cpu, baseline_wall, baseline_cpu;
   bool ours_first = true;
   for (auto _ : state) {
-    double ours = 0;
-    double base = 0;
+    std::optional<Sample> mine;
+    Sample theirs;
     if (ours_first) {
-      ours = timed(pair.ours);
-      base = timed(baseline);
+      mine = ours();
+      theirs = baseline();
     } else {
-      base = timed(baseline);
-      ours = timed(pair.ours);
+      theirs = baseline();
+      mine = ours();
     }
     ours_first = !ours_first;
-    if (ours < 0) {
+    if (!mine) {
       state.SkipWithError("transfer failed");
       return;
     }
-    state.SetIterationTime(ours);
-    ours_total += ours;
-    baseline_total += base;
+    state.SetIterationTime(mine->wall);
+    ours_wall.push_back(mine->wall);
+    ours_cpu.push_back(mine->cpu);
+    baseline_wall.push_back(theirs.wall);
+    baseline_cpu.push_back(theirs.cpu);
   }
-  state.counters["baseline_ms"] = baseline_total / static_cast<double>(state.iterations()) * 1e3;
-  state.counters["ratio"] = ours_total / baseline_total;
+  // Medians: on a machine shared with other work a single slow run says nothing about either side.
+  state.counters["baseline_ms"] = median(baseline_wall) * 1e3;
+  state.counters["ratio"] = median(ours_wall) / median(baseline_wall);
+  state.counters["cpu_ratio"] = median(ours_cpu) / median(baseline_cpu);
 }
 
 void BM_CopyBigFile(benchmark::State& state) {
@@ -172,18 +205,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
   RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (const auto it = run.counters.find("ratio"); it != run.counters.end())
-        ratios[run.run_name.function_name] = it->second;
+      const auto wall = run.counters.find("ratio");
+      const auto cpu = run.counters.find("cpu_ratio");
+      if (wall == run.counters.end() || cpu == run.counters.end()) continue;
+      ratios[run.run_name.function_name] = wall->second;
+      cpu_ratios[run.run_name.function_name] = cpu->second;
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> ratios;
+  std::map<std::string, double> cpu_ratios;
 };
 
 void print_ratio(const RatioReporter& r, const char* name, const char* label, const char* goal) {
   const auto it = r.ratios.find(name);
   if (it == r.ratios.end()) return;
-  std::printf("%-46s time %5.3fx  throughput %5.3fx  (%s)\n", label, it->second, 1.0 / it->second, goal);
+  std::printf("%-46s time %5.3fx  throughput %5.3fx  cpu time %5.3fx  (%s)\n", label, it->second, 1.0 / it->second,
+              r.cpu_ratios.at(name), goal);
 }
 
 }  // namespace
@@ -197,7 +235,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("copy 1 GiB (baseline: cp)", BM_CopyBigFile)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
-      ->Iterations(8);
+      ->Iterations(12);
   benchmark::RegisterBenchmark("copy 10,000 x 4 KiB (baseline: cp -r)", BM_CopyTree)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
