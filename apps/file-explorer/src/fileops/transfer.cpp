@@ -23,6 +23,7 @@
 #include "fileops/staging_folder.h"
 #include "fileops/transfer_hooks.h"
 #include "model/dir_reader.h"
+#include "model/path_compare.h"
 
 namespace fe {
 namespace {
@@ -217,19 +218,9 @@ std::expected<Path, FileError> transfer_staged(const Path& source, const Destina
   return fail(std::move(error));
 }
 
-// ---- 4. transfer --------------------------------------------------------------------------------
-
-// Whether `path` is `prefix` or lies inside it, comparing whole components.
-bool within(const Path& path, const Path& prefix) {
-  auto it = path.begin();
-  for (const Path& part : prefix) {
-    if (it == path.end() || *it != part) return false;
-    ++it;
-  }
-  return true;
-}
-
 }  // namespace
+
+// ---- 4. transfer --------------------------------------------------------------------------------
 
 std::expected<Path, FileError> transfer(const Path& source, const Path& destination, TransferMode mode) {
   struct stat st;
@@ -241,7 +232,7 @@ std::expected<Path, FileError> transfer(const Path& source, const Path& destinat
     if (error) return fail(FileError::system(error.value(), source));
     const Path real_destination = std::filesystem::canonical(destination, error);
     if (error) return fail(FileError::system(error.value(), destination));
-    if (within(real_destination, real_source)) return fail(FileErrc::FolderIntoItself);
+    if (path_starts_with(real_destination, real_source)) return fail(FileErrc::FolderIntoItself);
   }
 
   const Path name = source.filename();

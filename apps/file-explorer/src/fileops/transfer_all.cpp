@@ -2,26 +2,12 @@
 
 #include <utility>
 
+#include "model/path_compare.h"
+
 namespace fe {
 namespace {
 
 using Path = std::filesystem::path;
-
-// `path` normalised, without a trailing separator (so that "/a/b/" names the same item as "/a/b").
-Path plain(const Path& path) {
-  Path normal = path.lexically_normal();
-  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
-  return normal;
-}
-
-bool within(const Path& path, const Path& prefix) {
-  auto it = path.begin();
-  for (const Path& part : prefix) {
-    if (it == path.end() || *it != part) return false;
-    ++it;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -39,11 +25,12 @@ TransferBatch transfer_all(std::span<const Path> sources, const Path& destinatio
 }
 
 std::vector<Path> items_to_drop(std::span<const Path> dragged, const Path& destination) {
-  const Path target = plain(destination);
+  const Path target = destination.lexically_normal();
   std::vector<Path> items;
   for (const Path& path : dragged) {
-    const Path item = plain(path);
-    if (item.parent_path() == target || within(target, item)) continue;
+    const Path item = path.lexically_normal();
+    const auto parent = parent_folder(item);
+    if ((parent && same_path(*parent, target)) || path_starts_with(target, item)) continue;
     items.push_back(path);
   }
   return items;
