@@ -83,24 +83,27 @@ class Destination {
   Path path_;
 };
 
-// Renames `from` into the destination under the first free candidate name. None at all when a
-// rename is refused for another reason than a taken name (`refusal` then holds its errno) or when
-// every name is taken (`refusal` stays 0); inspection errors end it as errors.
-std::expected<std::optional<Path>, FileError> rename_to_free_name(const Path& from, const Destination& destination,
-                                                                  const NumberedName& names, int& refusal) {
-  refusal = 0;
+// How renaming onto a free name ended, when no inspection failed.
+struct Claim {
+  std::optional<Path> published;  // the path now holding the item
+  // Else the errno of a refusal other than a taken name; 0 when every name was taken.
+  int refusal = 0;
+};
+
+// Renames `from` into the destination under the first free candidate name; a name taken between
+// the probe and the rename is skipped like any other taken name.
+std::expected<Claim, FileError> claim_free_name(const Path& from, const Destination& destination,
+                                                const NumberedName& names) {
   for (int n = 1; n <= kLastNameNumber; ++n) {
     const std::string candidate = names.candidate(n);
     auto taken = destination.taken(candidate);
     if (!taken) return fail(std::move(taken.error()));
     if (*taken) continue;
     const int error = destination.rename_into(from, candidate);
-    if (error == 0) return destination.path() / candidate;
-    if (error == EEXIST) continue;  // taken since the probe
-    refusal = error;
-    return std::nullopt;
+    if (error == 0) return Claim{destination.path() / candidate};
+    if (error != EEXIST) return Claim{std::nullopt, error};
   }
-  return std::nullopt;
+  return Claim{};
 }
 
 // ---- 2. Retiring a moved source, restoring it ---------------------------------------------------
@@ -201,15 +204,14 @@ std::expected<Path, FileError> transfer_staged(const Path& source, const Destina
     }
   }
 
-  int refusal = 0;
-  auto published = rename_to_free_name(staging->payload(), destination, names, refusal);
-  if (published && *published) {
+  auto claim = claim_free_name(staging->payload(), destination, names);
+  if (claim && claim->published) {
     staging->finish();
-    return std::move(**published);
+    return std::move(*claim->published);
   }
-  FileError error = !published     ? std::move(published.error())
-                    : refusal != 0 ? FileError::system(refusal, destination.path())
-                                   : FileError::named(FileErrc::NamesExhausted, wanted, destination.path());
+  FileError error = !claim                ? std::move(claim.error())
+                    : claim->refusal != 0 ? FileError::system(claim->refusal, destination.path())
+                                          : FileError::named(FileErrc::NamesExhausted, wanted, destination.path());
   if (mode == TransferMode::Copy) {
     remove_staging(*staging, error);
   } else {
@@ -255,10 +257,9 @@ std::expected<Path, FileError> transfer(const Path& source, const Path& destinat
 
   if (mode == TransferMode::Move) {
     // Within one file system a move is a rename; any refusal but a taken name leads to the copy.
-    int refusal = 0;
-    auto moved = rename_to_free_name(source, *opened, names, refusal);
+    auto moved = claim_free_name(source, *opened, names);
     if (!moved) return fail(std::move(moved.error()));
-    if (*moved) return std::move(**moved);
+    if (moved->published) return std::move(*moved->published);
   }
   return transfer_staged(source, *opened, names, wanted, mode);
 }
