@@ -11,14 +11,11 @@
 #include <cstring>
 #include <utility>
 
-#include "model/dir_reader.h"
 #include "model/utf8.h"
+#include "vemo_sys/unique_fd.h"
 
 namespace fe {
 namespace {
-
-// The largest numbered name tried; beyond it the user has to choose.
-constexpr int kLastNumber = 9999;
 
 // No UTF-8 sequence is longer, so decoding one code point never needs a wider window; this keeps
 // ICU's 32-bit offsets safe whatever the length of the text.
@@ -78,6 +75,22 @@ std::expected<bool, FileError> destination_exists(const std::filesystem::path& p
   return std::unexpected(FileError::inspect_failed(path, error));
 }
 
+NumberedName::NumberedName(std::string_view name) : name_(name) {
+  const auto dot = name.rfind('.');
+  const bool has_extension = dot != std::string_view::npos && dot != 0;
+  stem_ = utf8_lossy(has_extension ? name.substr(0, dot) : name);
+  if (has_extension) extension_ = '.' + utf8_lossy(name.substr(dot + 1));
+}
+
+std::string NumberedName::candidate(int n) const {
+  if (n <= 1) return name_;
+  std::string text = stem_;
+  text += ' ';
+  text += std::to_string(n);
+  text += extension_;
+  return text;
+}
+
 std::expected<std::filesystem::path, FileError> unique_destination(const std::filesystem::path& folder,
                                                                    std::string_view name) {
   // Candidates are probed relative to the folder, so `name` must not reach outside it.
@@ -85,22 +98,13 @@ std::expected<std::filesystem::path, FileError> unique_destination(const std::fi
     return std::unexpected(FileErrc::NameInvalid);
   }
   // One descriptor for every probe: the folder path is resolved once, not up to 9999 times.
-  const UniqueFd folder_fd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const vemo_sys::UniqueFd folder_fd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder_fd.valid()) return std::unexpected(FileError::inspect_failed(folder, errno));
 
-  std::string candidate(name);
-  auto taken = exists_in(folder_fd.get(), candidate, folder);
-  if (!taken) return std::unexpected(std::move(taken.error()));
-  if (!*taken) return folder / candidate;
-
-  const auto dot = name.rfind('.');
-  const bool has_extension = dot != std::string_view::npos && dot != 0;
-  const std::string stem = utf8_lossy(has_extension ? name.substr(0, dot) : name);
-  const std::string extension = has_extension ? utf8_lossy(name.substr(dot + 1)) : std::string();
-  for (int n = 2; n <= kLastNumber; ++n) {
-    candidate = stem + ' ' + std::to_string(n);
-    if (has_extension) candidate += '.' + extension;
-    taken = exists_in(folder_fd.get(), candidate, folder);
+  const NumberedName numbered(name);
+  for (int n = 1; n <= kLastNameNumber; ++n) {
+    const std::string candidate = numbered.candidate(n);
+    auto taken = exists_in(folder_fd.get(), candidate, folder);
     if (!taken) return std::unexpected(std::move(taken.error()));
     if (!*taken) return folder / candidate;
   }

@@ -24,6 +24,23 @@ std::expected<std::string, FileError> validate_name(std::string_view text);
 // exists). Only "not found" means false; any other failure is DestinationInspectFailed.
 std::expected<bool, FileError> destination_exists(const std::filesystem::path& path);
 
+// The largest number a numbered name carries; past it the user has to choose another name.
+inline constexpr int kLastNameNumber = 9999;
+
+// The candidate names for one wanted name, in the order they are tried: number 1 is the name itself
+// (its bytes unchanged), n = 2..kLastNameNumber is "stem n.ext" with stem and extension as UTF-8
+// (a leading '.' does not start an extension: ".profile 2", "report.tar 2.gz", "notes 2").
+class NumberedName {
+ public:
+  explicit NumberedName(std::string_view name);
+  std::string candidate(int n) const;
+
+ private:
+  std::string name_;
+  std::string stem_;
+  std::string extension_;  // with its leading '.', empty when there is none
+};
+
 // `folder`/`name` when that is free, else the first free "stem n.ext" for n = 2..9999 (a leading
 // '.' does not start an extension). `name` is one file name in the file system's bytes. An
 // inspection failure ends the search with its error; when every number is taken the result is

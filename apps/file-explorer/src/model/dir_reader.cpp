@@ -1,4 +1,5 @@
 #include "model/dir_reader.h"
+#include "vemo_sys/unique_fd.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,7 +27,7 @@ constexpr std::size_t kBatchBytes = 256 * 1024;
 
 std::expected<DirListing, std::error_code> DirListing::read(const std::filesystem::path& folder) {
   DirListing listing;
-  listing.fd_ = UniqueFd(::open(folder.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
+  listing.fd_ = vemo_sys::UniqueFd(::open(folder.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC));
   if (!listing.fd_.valid()) return std::unexpected(std::error_code(errno, std::system_category()));
 
   for (;;) {

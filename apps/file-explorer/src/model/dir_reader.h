@@ -14,8 +14,6 @@
 
 namespace fe {
 
-using vemo_sys::UniqueFd;
-
 // One item as the directory reports it; `name` points into the reader's buffer.
 struct RawDirItem {
   std::string_view name;  // raw bytes, never "." or ".."
@@ -34,7 +32,7 @@ class DirListing {
   const std::vector<RawDirItem>& items() const noexcept { return items_; }
 
  private:
-  UniqueFd fd_;
+  vemo_sys::UniqueFd fd_;
   std::vector<std::unique_ptr<char[]>> batches_;  // uninitialised: the kernel fills what is used
   std::vector<RawDirItem> items_;
 };

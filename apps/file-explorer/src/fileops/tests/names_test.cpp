@@ -100,6 +100,26 @@ TEST(DestinationExists, LinksCountAndOnlyNotFoundIsFalse) {
   EXPECT_EQ(below_file.error(), inspect_failed(dir / "file" / "child", ENOTDIR));
 }
 
+TEST(NumberedName, OneIsTheNameItselfAndTheRestAreNumbered) {
+  struct Case {
+    std::string name;
+    int n;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"report.pdf", 1, "report.pdf"},
+      {"report.pdf", 2, "report 2.pdf"},
+      {"report.pdf", kLastNameNumber, "report 9999.pdf"},
+      {"report.tar.gz", 3, "report.tar 3.gz"},
+      {".profile", 2, ".profile 2"},
+      {"notes", 10, "notes 10"},
+      {"name.", 2, "name 2."},
+      {"caf\xe9.txt", 1, "caf\xe9.txt"},
+      {"caf\xe9.txt", 2, "caf\uFFFD 2.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumberedName(c.name).candidate(c.n), c.expected) << c.name << " " << c.n;
+}
+
 TEST(UniqueDestination, NumbersStemAndKeepsExtension) {
   struct Case {
     const char* what;
