@@ -9,6 +9,7 @@ packages=(
   libasio-dev libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-inter fonts-dejavu-core xvfb xauth xdotool attr
+  libssl-dev openssl apache2 rclone
 )
 
 missing=()

@@ -325,8 +325,7 @@ void TlsTestServer::run() {
 std::expected<std::unique_ptr<ConnectionCounter>, std::string> ConnectionCounter::start(std::string address,
                                                                                         std::uint16_t port) {
   std::unique_ptr<ConnectionCounter> counter(new ConnectionCounter());
-  std::uint16_t bound = 0;
-  auto fd = listen_on(address, port, bound);
+  auto fd = listen_on(address, port, counter->port_);
   if (!fd) return std::unexpected(fd.error());
   counter->listen_fd_ = *fd;
   counter->thread_ = std::thread([c = counter.get()] {

@@ -96,11 +96,13 @@ class ConnectionCounter {
  public:
   static std::expected<std::unique_ptr<ConnectionCounter>, std::string> start(std::string address, std::uint16_t port);
   ~ConnectionCounter();
+  std::uint16_t port() const { return port_; }
   int connections() const { return connections_.load(); }
 
  private:
   ConnectionCounter() = default;
   int listen_fd_ = -1;
+  std::uint16_t port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
   std::thread thread_;
