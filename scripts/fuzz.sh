@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang 16 (AddressSanitizer + UndefinedBehaviorSanitizer) in
 # build-fuzz and runs each for a while: the automation protocol line, the launch arguments, the
-# catalogue parser and the persisted state document.
+# catalogue parser, the persisted state document, PROPFIND answers and the account store.
 #
 #   scripts/fuzz.sh [TARGET...]        (default: every fuzz target)
 #   FUZZ_SECONDS=600 scripts/fuzz.sh fuzz_i18n_catalogue
@@ -24,6 +24,8 @@ targets=(
   "fuzz_launch_args launch 512"
   "fuzz_i18n_catalogue i18n 4096"
   "fuzz_persist_document persist 4096"
+  "fuzz_propfind remote 65536"
+  "fuzz_account_store accounts 8192"
 )
 
 selected=()
