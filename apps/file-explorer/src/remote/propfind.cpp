@@ -109,6 +109,7 @@ enum class Tag : std::uint8_t {
   Multistatus,
   Response,
   Href,
+  ResponseStatus,
   Propstat,
   Prop,
   Status,
@@ -123,6 +124,7 @@ enum class Tag : std::uint8_t {
 bool collects_text(Tag tag) {
   switch (tag) {
     case Tag::Href:
+    case Tag::ResponseStatus:
     case Tag::Status:
     case Tag::DisplayName:
     case Tag::ContentLength:
@@ -200,6 +202,7 @@ class Reader {
       case Tag::Response:
         if (local == "href") return Tag::Href;
         if (local == "propstat") return Tag::Propstat;
+        if (local == "status") return Tag::ResponseStatus;
         return Tag::Other;
       case Tag::Propstat:
         if (local == "prop") return Tag::Prop;
@@ -230,6 +233,7 @@ class Reader {
       case Tag::Response:
         href_.reset();
         href_count_ = 0;
+        response_status_.reset();
         response_props_ = Props{};
         break;
       case Tag::Propstat:
@@ -273,6 +277,9 @@ class Reader {
           href_overflow_ = text_overflow_;
         }
         break;
+      case Tag::ResponseStatus:
+        response_status_ = std::move(value);
+        break;
       case Tag::Status:
         propstat_status_ = std::move(value);
         break;
@@ -289,7 +296,7 @@ class Reader {
         propstat_props_.etag = std::move(value);
         break;
       case Tag::Propstat:
-        if (propstat_succeeded()) response_props_.merge_from(propstat_props_);
+        if (succeeded(propstat_status_)) response_props_.merge_from(propstat_props_);
         break;
       case Tag::Response:
         finish_response();
@@ -299,10 +306,10 @@ class Reader {
     }
   }
 
-  // A propstat without a status is taken as successful; one with a status must say 2xx.
-  bool propstat_succeeded() const {
-    if (!propstat_status_) return true;
-    const std::string_view status = trim(*propstat_status_);
+  // No status counts as success; a status line must say 2xx.
+  static bool succeeded(const std::optional<std::string>& status_line) {
+    if (!status_line) return true;
+    const std::string_view status = trim(*status_line);
     const std::size_t space = status.find(' ');
     if (space == std::string_view::npos || space + 1 >= status.size()) return false;
     return status[space + 1] == '2';
@@ -338,6 +345,8 @@ class Reader {
       return fail(RemoteFault::HrefOutside);
     }
     if (segments == request_segments_ || segments.size() == root.size()) return;  // the folder itself
+    // A response that reports a failure for its href (403, 404) names nothing that can be listed.
+    if (!succeeded(response_status_)) return;
 
     std::string entry_path;
     for (std::size_t i = root.size(); i < segments.size(); ++i) {
@@ -377,6 +386,7 @@ class Reader {
   std::optional<std::string> href_;
   bool href_overflow_ = false;
   int href_count_ = 0;
+  std::optional<std::string> response_status_;
   std::optional<std::string> propstat_status_;
   Props propstat_props_;
   Props response_props_;

@@ -35,7 +35,8 @@ inline constexpr std::size_t kMaxEtagChars = 1024;
 // namespace, properties only from a successful propstat. Each href is resolved against the request
 // URL; one on another origin or outside the base path fails the whole listing (HrefOutside); a
 // missing or unparsable one is HrefInvalid. The requested folder itself is skipped, and so is an
-// entry whose path or name is not valid text within its limits (it could not be named or reached).
+// answer with a failure status of its own, or one whose path or name is not valid text within its
+// limits (it could not be named or reached).
 std::expected<std::vector<RemoteEntry>, RemoteError> parse_propfind(std::string_view body, const RemoteBase& base,
                                                                     std::string_view request_url);
 

@@ -14,11 +14,6 @@ RemoteError fault(RemoteFault f, int status = 0) {
   return RemoteError{f, status, 0};
 }
 
-// A name a rename may give: one plain segment.
-bool valid_new_name(std::string_view name) {
-  return is_allowed_segment(name);
-}
-
 }  // namespace
 
 WebDavClient::WebDavClient(RemoteBase base, http::Client http, accounts::status::AccountSyncReporter reporter)
@@ -38,9 +33,9 @@ std::expected<WebDavClient, RemoteError> WebDavClient::connect(std::string_view 
 
   const std::string* server_url = account->text_option("server_url");
   if (server_url == nullptr) return std::unexpected(fault(RemoteFault::ServerUrlInvalid));
-  static const std::string kNoUser;
   const std::string* user = account->user_name ? &*account->user_name : nullptr;
-  auto base = RemoteBase::make(*server_url, nextcloud ? (user != nullptr ? user : &kNoUser) : nullptr);
+  const std::string no_user;
+  auto base = RemoteBase::make(*server_url, nextcloud ? (user != nullptr ? user : &no_user) : nullptr);
   if (!base) return std::unexpected(base.error());
 
   http::ClientBuilder builder = http::blocking_client();
@@ -129,7 +124,8 @@ std::expected<void, RemoteError> WebDavClient::create_folder(std::string_view pa
 }
 
 std::expected<void, RemoteError> WebDavClient::rename(std::string_view path, std::string_view new_name) {
-  if (!valid_new_name(new_name)) return std::unexpected(fault(RemoteFault::NewNameInvalid));
+  // The new name is one plain segment: it cannot move the item to another folder.
+  if (!is_allowed_segment(new_name)) return std::unexpected(fault(RemoteFault::NewNameInvalid));
   auto segments = split_remote_path(path);
   if (!segments) return std::unexpected(segments.error());
   if (segments->empty()) return std::unexpected(fault(RemoteFault::SegmentRefused));

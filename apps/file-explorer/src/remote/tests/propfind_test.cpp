@@ -162,6 +162,14 @@ TEST_F(Propfind, IgnoresPropertiesOfAFailedPropstat) {
   EXPECT_EQ((*entries)[0], (RemoteEntry{"f", "docs/f", false, std::nullopt, std::nullopt, std::nullopt}));
 }
 
+TEST_F(Propfind, SkipsAResponseThatReportsAFailure) {
+  const auto entries = parse(document(
+      "<D:response><D:href>" + in_docs("hidden") + "</D:href><D:status>HTTP/1.1 403 Forbidden</D:status></D:response>" +
+      "<D:response><D:href>" + in_docs("shown") + "</D:href><D:status>HTTP/1.1 200 OK</D:status></D:response>"));
+  ASSERT_TRUE(entries.has_value()) << entries.error();
+  EXPECT_EQ(names_of(*entries), std::vector<std::string>{"shown"});
+}
+
 TEST_F(Propfind, MatchesElementsByNamespaceNotPrefix) {
   struct Case {
     const char* name;
