@@ -26,9 +26,10 @@ function(fe_expose_module target module scope)
   target_include_directories(${target} ${scope} ${dir})
 endfunction()
 
-# fe_add_test(name SOURCES ... DEPS ...): a GoogleTest program registered with CTest.
+# fe_add_test(name SOURCES ... DEPS ... [LABELS ...] [FIXTURES ...]): a GoogleTest program registered
+# with CTest; FIXTURES names the CTest fixtures (such as a peer server) its tests require.
 function(fe_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;FIXTURES" ${ARGN})
   if(NOT FE_BUILD_TESTS)
     return()
   endif()
@@ -37,8 +38,12 @@ function(fe_add_test name)
   target_compile_definitions(${name} PRIVATE
     FE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     FE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(properties LABELS "${ARG_LABELS}")
+  if(ARG_FIXTURES)
+    list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # fe_add_bench(name SOURCES ... DEPS ...): a Google Benchmark program (not run by CTest).

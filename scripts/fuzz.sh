@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang 16 (AddressSanitizer + UndefinedBehaviorSanitizer) in
 # build-fuzz and runs each for a while: the automation protocol line, the launch arguments, the
-# catalogue parser, the persisted state document and the Trash records and mount table.
+# catalogue parser, the persisted state document, the Trash records and mount table, PROPFIND answers
+# and the account store.
 #
 #   scripts/fuzz.sh [TARGET...]        (default: every fuzz target)
 #   FUZZ_SECONDS=600 scripts/fuzz.sh fuzz_i18n_catalogue
@@ -25,6 +26,8 @@ targets=(
   "fuzz_i18n_catalogue i18n 4096"
   "fuzz_persist_document persist 4096"
   "fuzz_trash_info trash 4096"
+  "fuzz_propfind remote 65536"
+  "fuzz_account_store accounts 8192"
 )
 
 selected=()

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglib2.0-bin gvfs dbus-daemon e2fsprogs
   fonts-inter fonts-dejavu-core xvfb xauth xdotool attr
+  libssl-dev openssl apache2 rclone
 )
 
 missing=()
