@@ -47,6 +47,12 @@ void type_text(AutomationClient& c, const std::string& text) {
   EXPECT_EQ(answer["ok"], true) << answer.dump();
 }
 
+nlohmann::json invoke(AutomationClient& c, int kind, const std::string& action, const nlohmann::json& payload) {
+  auto answer = c.request({{"op", "invoke"}, {"kind", kind}, {"action", action}, {"payload", payload}});
+  EXPECT_EQ(answer["ok"], true) << answer.dump();
+  return answer;
+}
+
 void pointer(AutomationClient& c, const std::string& event, double x, double y, const std::string& button) {
   auto answer = c.request({{"op", "pointer"}, {"event", event}, {"x", x}, {"y", y}, {"button", button}});
   EXPECT_EQ(answer["ok"], true) << answer.dump();

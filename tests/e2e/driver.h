@@ -27,6 +27,8 @@ std::string pill_text(AutomationClient& c);
 std::optional<Rect4> rect_of(AutomationClient& c, const std::string& id);
 Rect4 centre_of_rect(const Rect4& r);
 
+// Invokes a published action ("kind" 0 query, 1 effect, 2 view) and answers the outcome object.
+nlohmann::json invoke(AutomationClient& c, int kind, const std::string& action, const nlohmann::json& payload);
 void press_key(AutomationClient& c, const std::string& key, std::vector<std::string> mods = {});
 void type_text(AutomationClient& c, const std::string& text);
 void pointer(AutomationClient& c, const std::string& event, double x, double y, const std::string& button = "primary");

@@ -73,7 +73,7 @@ TEST_F(Drop, FolderDroppedOnItselfMovesNothing) {
   EXPECT_EQ(names_in(work() / "Docs"), std::vector<std::string>{"c.txt"});
 }
 
-TEST_F(Drop, ThreeFilesWithOneClashMoveTwoAndKeepTheClash) {
+TEST_F(Drop, ThreeFilesWithOneClashMoveAllAndNeverReplace) {
   const auto a = row("a.txt");
   const auto b = row("b.txt");
   const auto c = row("c.txt");
@@ -83,11 +83,30 @@ TEST_F(Drop, ThreeFilesWithOneClashMoveTwoAndKeepTheClash) {
   ASSERT_EQ(snapshot(*client_)["selected_names"], json::array({"a.txt", "b.txt", "c.txt"}));
   // A plain press on one item of the selection drags all of it.
   drag_row("b.txt", row("Docs"));
-  EXPECT_EQ(status_message(*client_), "Moved 2 to “Docs” (1 failed)");
-  EXPECT_EQ(names_in(work() / "Docs"), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
-  EXPECT_EQ(names_in(work()), (std::vector<std::string>{"Docs", "Music", "c.txt"}));
+  EXPECT_EQ(status_message(*client_), "Moved 3 items to “Docs”");
+  EXPECT_EQ(names_in(work() / "Docs"), (std::vector<std::string>{"a.txt", "b.txt", "c 2.txt", "c.txt"}));
+  EXPECT_EQ(names_in(work()), (std::vector<std::string>{"Docs", "Music"}));
   EXPECT_EQ(read(work() / "Docs/c.txt"), "kept") << "a move never replaces";
-  EXPECT_EQ(read(work() / "c.txt"), "c.txt");
+  EXPECT_EQ(read(work() / "Docs/c 2.txt"), "c.txt") << "it takes the next free name instead";
+}
+
+TEST_F(Drop, ThreeFilesWhereOneVanishedMoveTwoAndCountTheFailure) {
+  const auto a = row("a.txt");
+  const auto c = row("c.txt");
+  click(*client_, a[0], a[1]);
+  modified_click(*client_, c[0], c[1], {"shift"});
+  const auto from = row("b.txt");
+  const auto to = row("Docs");
+  pointer(*client_, "move", from[0], from[1]);
+  pointer(*client_, "press", from[0], from[1]);
+  pointer(*client_, "move", from[0] + 20, from[1] + 4);
+  // Another program takes one of the dragged files away before the drop.
+  fs::remove(work() / "b.txt");
+  pointer(*client_, "move", to[0], to[1]);
+  pointer(*client_, "release", to[0], to[1]);
+  EXPECT_EQ(status_message(*client_), "Moved 2 to “Docs” (1 failed)");
+  EXPECT_EQ(names_in(work() / "Docs"), (std::vector<std::string>{"a.txt", "c 2.txt", "c.txt"}));
+  EXPECT_EQ(read(work() / "Docs/c.txt"), "kept");
 }
 
 TEST_F(Drop, APlainClickInAMultiItemSelectionWithoutADragSelectsThatItemAlone) {

@@ -134,7 +134,11 @@ struct SetZoom {
 };
 struct ToggleHidden {};
 struct Restore {};
-struct ConfirmPermanentDelete {};
+// Asks before deleting for good: the selected Trash items, or everything in the Trash.
+enum class TrashScope : std::uint8_t { Selection, WholeTrash };
+struct ConfirmPermanentDelete {
+  TrashScope scope = TrashScope::Selection;
+};
 struct Purge {
   std::vector<Path> paths;
 };
@@ -169,6 +173,8 @@ struct CloseSheet {};
 struct ClearSelection {};
 // Every primary release: a drag candidate lives from its press to the next release.
 struct DisarmDrag {};
+// The open sheet's action button (or Enter while it is open).
+struct RunSheetAction {};
 // Primary + L: edit the location in the path bar.
 struct EditLocation {};
 // The rename field's text changed: the pending new name.
@@ -197,7 +203,7 @@ using Command =
                  cmd::FreeLocalSpace, cmd::EvictDestructive, cmd::RetryTransfer, cmd::ShowProperties,
                  cmd::ShowAvailability, cmd::ShowSharing, cmd::ShowHistory, cmd::CreateShareLink, cmd::ChangeShare,
                  cmd::HistoryChange, cmd::MergeReview, cmd::CloseSheet, cmd::ClearSelection, cmd::DisarmDrag,
-                 cmd::EditLocation, cmd::EditRename, cmd::SetSortKey>;
+                 cmd::RunSheetAction, cmd::EditLocation, cmd::EditRename, cmd::SetSortKey>;
 
 // The explorer's command queue: a single-thread shared FIFO that child widgets push onto and the
 // root drains in order after routing each event.

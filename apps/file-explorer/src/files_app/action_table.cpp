@@ -14,9 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fileops/templates.h"
 #include "files_app/command_context.h"
 #include "files_app/payload_decoding.h"
 #include "i18n/i18n.h"
+#include "model/utf8.h"
+#include "places/places.h"
 
 namespace fe {
 namespace {
@@ -43,9 +46,11 @@ Decoded<std::vector<std::string>> text_list_payload(std::string_view payload) {
   return decode_string_array(*value);
 }
 
-// An executor request whose "not applied" means the action was not the explorer's to run.
+constexpr char kNotApplied[] = "file operation could not be applied";
+
+// An executor request; "not applied" is the caller's error (the status says why).
 DispatchResult run_command(CommandContext& ctx, const Command& command) {
-  if (!ctx.explorer.run(command)) return NotHandled{};
+  if (!ctx.explorer.run(command)) return DispatchError{kNotApplied};
   return Handled{};
 }
 
@@ -71,7 +76,15 @@ DispatchResult remove_favourite(CommandContext& ctx) {
 
 DispatchResult empty_trash(CommandContext& ctx) {
   if (!ctx.explorer.current_is_trash()) return NotHandled{};
-  return run_command(ctx, cmd::ConfirmPermanentDelete{});
+  return run_command(ctx, cmd::ConfirmPermanentDelete{cmd::TrashScope::WholeTrash});
+}
+
+DispatchResult open_terminal(CommandContext& ctx) {
+  if (ctx.explorer.current_in_archive()) return DispatchError{tr("files-archive-read-only")};
+  if (auto opened = ctx.explorer.open_terminal_here(); !opened) {
+    return DispatchError{"could not open terminal: " + describe(opened.error())};
+  }
+  return Handled{};
 }
 
 constexpr std::array kFolderCommands = {
@@ -94,7 +107,7 @@ constexpr std::array kFolderCommands = {
     FolderCommandSpec{"remove-favorite", Effect, remove_favourite},
     FolderCommandSpec{"empty-trash", Effect, empty_trash},
     FolderCommandSpec{"undo-trash", Effect, folder_request<cmd::UndoTrash{}>},
-    FolderCommandSpec{"terminal", Effect, folder_request<cmd::OpenTerminal{}>},
+    FolderCommandSpec{"terminal", Effect, open_terminal},
 };
 
 DispatchResult folder_command(CommandContext& ctx, ExecutionKind kind, std::string_view payload) {
@@ -159,8 +172,7 @@ DispatchResult entry_command(CommandContext& ctx, ExecutionKind kind, std::strin
   if (known->name == "trash" && in_trash) {
     return DispatchError{"Use the separately confirmed permanent-delete action for items already in Trash"};
   }
-  if (!ctx.explorer.run(known->request(path))) return DispatchError{"file operation could not be applied"};
-  return Handled{};
+  return run_command(ctx, known->request(path));
 }
 
 // ==== 4. Action handlers ============================================================================
@@ -223,8 +235,29 @@ DispatchResult rename_action(CommandContext& ctx, ExecutionKind, std::string_vie
 
 DispatchResult paste_action(CommandContext& ctx, ExecutionKind, std::string_view) {
   if (ctx.state.clipboard.paths.empty()) return DispatchError{"The clipboard is empty"};
-  // Transfers are not part of this build yet.
-  return NotHandled{};
+  if (ctx.explorer.current_in_archive()) return DispatchError{tr("files-archive-read-only")};
+  const TransferBatch batch = ctx.explorer.paste();
+  if (batch.failed.empty()) return Handled{};
+  std::string errors;
+  for (const auto& failure : batch.failed) {
+    if (!errors.empty()) errors += "; ";
+    errors += utf8_lossy(failure.source.native()) + ": " + describe(failure.error);
+  }
+  return DispatchError{"paste failed: " + errors};
+}
+
+DispatchResult new_from_template_action(CommandContext& ctx, ExecutionKind, std::string_view payload) {
+  auto name = text_payload(payload);
+  if (!name) return DispatchError{std::move(name.error())};
+  if (ctx.explorer.current_in_archive()) return DispatchError{tr("files-archive-read-only")};
+  const auto folder = templates_dir();
+  if (!folder) return DispatchError{"the Templates directory is unavailable"};
+  const auto templates = list_templates(*folder);
+  const auto chosen = std::ranges::find(templates, *name, &TemplateFile::display_name);
+  if (chosen == templates.end()) return DispatchError{"the template is no longer available"};
+  auto created = ctx.explorer.new_file_from_template(chosen->path, Explorer::ThenRename::No);
+  if (!created) return DispatchError{describe(created.error())};
+  return Handled{};
 }
 
 DispatchResult control_invoke_action(CommandContext& ctx, ExecutionKind, std::string_view payload) {
@@ -264,7 +297,8 @@ constexpr std::array kActions = {
     ActionSpec{"files.remote-account", Accepts::View, Finish::AtOnce, PayloadShape::TextList, remote_account_action},
     ActionSpec{"files.remote-dav", Accepts::Effect, Finish::ByGate, PayloadShape::TextList, not_built},
     ActionSpec{"files.new-folder", Accepts::Effect, Finish::AtOnce, PayloadShape::Text, new_folder_action},
-    ActionSpec{"files.new-from-template", Accepts::Effect, Finish::AtOnce, PayloadShape::Text, not_built},
+    ActionSpec{"files.new-from-template", Accepts::Effect, Finish::AtOnce, PayloadShape::Text,
+               new_from_template_action},
     ActionSpec{"files.paste", Accepts::Effect, Finish::AtOnce, PayloadShape::Ignored, paste_action},
     ActionSpec{"files.rename", Accepts::Effect, Finish::AtOnce, PayloadShape::TextList, rename_action},
     ActionSpec{"files.share-link", Accepts::Effect, Finish::Later, PayloadShape::Text, not_built},

@@ -1,11 +1,14 @@
 #include "files_app/command_executor.h"
 
+#include "files_app/clipboard_commands.h"
 #include "files_app/command_context.h"
 #include "files_app/drag_commands.h"
 #include "files_app/favourite_commands.h"
 #include "files_app/file_commands.h"
 #include "files_app/navigation_commands.h"
 #include "files_app/selection_commands.h"
+#include "files_app/sheet_commands.h"
+#include "files_app/trash_commands.h"
 #include "files_app/unbuilt_commands.h"
 #include "files_app/view_commands.h"
 #include "i18n/i18n.h"
@@ -40,7 +43,8 @@ bool execute_command(CommandContext& ctx, const Command& command) {
   }
   const bool applied =
       std::visit(Dispatch{NavigationCommands{ctx}, SelectionCommands{ctx}, ViewCommands{ctx}, FileCommands{ctx},
-                          FavouriteCommands{ctx}, DragCommands{ctx}, UnbuiltCommands{}},
+                          ClipboardCommands{ctx}, TrashCommands{ctx}, SheetCommands{ctx}, FavouriteCommands{ctx},
+                          DragCommands{ctx}, UnbuiltCommands{}},
                  command);
   const bool unseen = std::visit([](const auto& c) { return Unseen::contains<std::decay_t<decltype(c)>>; }, command);
   if (!unseen) ctx.explorer.mark_structure_dirty();

@@ -6,10 +6,11 @@
 #include <unordered_map>
 
 #include "fileops/create_folder.h"
-#include "fileops/move_item.h"
 #include "fileops/names.h"
 #include "fileops/open_item.h"
+#include "fileops/open_terminal.h"
 #include "fileops/rename_item.h"
+#include "fileops/transfer.h"
 #include "files_app/action_dispatch.h"
 #include "files_app/command_context.h"
 #include "files_app/command_executor.h"
@@ -106,6 +107,15 @@ std::optional<std::size_t> Explorer::index_of(const std::filesystem::path& path)
     if (same_path(entries[i].path.fs(), path)) return i;
   }
   return std::nullopt;
+}
+
+std::vector<std::filesystem::path> Explorer::selected_paths() const {
+  std::vector<std::filesystem::path> paths;
+  const auto& entries = state_.entry_list();
+  for (std::size_t i : state_.selection.selected()) {
+    if (i < entries.size()) paths.push_back(entries[i].path.fs());
+  }
+  return paths;
 }
 
 bool Explorer::is_place(const std::filesystem::path& path) const {
@@ -207,26 +217,19 @@ void Explorer::end_drag(const DragEnd& end) {
     return;
   }
   const std::filesystem::path& target = *end.target;
-  std::size_t moved = 0, failed = 0;
-  for (const auto& item : dragged) {
-    // Never into its own folder, onto itself or into itself.
-    if (auto parent = parent_folder(item); parent && same_path(*parent, target)) continue;
-    if (path_starts_with(target, item)) continue;
-    if (move_into(item, target)) {
-      ++moved;
-    } else {
-      ++failed;
-    }
-  }
+  const auto moving = items_to_drop(dragged, target);
+  const TransferBatch batch = transfer_all(moving, target, TransferMode::Move);
+  const double moved = static_cast<double>(batch.published.size());
+  const double failed = static_cast<double>(batch.failed.size());
   const std::string destination = display_name(target);
   if (moved > 0) refresh();
   if (failed == 0 && moved > 0) {
-    set_status(tr_args("files-moved-to-folder", {{"count", double(moved)}, {"destination", destination}}));
+    set_status(tr_args("files-moved-to-folder", {{"count", moved}, {"destination", destination}}));
   } else if (failed == 0) {
     set_status(tr("files-nothing-to-move"));
   } else {
-    set_status(tr_args("files-moved-with-failures",
-                       {{"moved", double(moved)}, {"destination", destination}, {"failed", double(failed)}}));
+    set_status(
+        tr_args("files-moved-with-failures", {{"moved", moved}, {"destination", destination}, {"failed", failed}}));
   }
 }
 
@@ -428,6 +431,34 @@ std::expected<void, FileError> Explorer::create_folder_here(std::string_view typ
   if (auto at = index_of(*created); at && then == ThenRename::Yes) begin_rename(*at);
   set_status(tr("files-created-folder"));
   return {};
+}
+
+// ---- Transfers ----------------------------------------------------------------------------------
+
+TransferBatch Explorer::paste() {
+  Clipboard& clipboard = state_.clipboard;
+  const TransferMode mode = clipboard.mode == ClipboardMode::Cut ? TransferMode::Move : TransferMode::Copy;
+  TransferBatch batch = transfer_all(clipboard.paths, state_.current_path, mode);
+  // What was moved has left the clipboard; a copy can be pasted again.
+  if (mode == TransferMode::Move) {
+    clipboard.paths.clear();
+    for (const auto& failure : batch.failed) clipboard.paths.push_back(failure.source);
+  }
+  refresh();
+  return batch;
+}
+
+std::expected<std::filesystem::path, FileError> Explorer::new_file_from_template(
+    const std::filesystem::path& template_path, ThenRename then) {
+  auto created = transfer(template_path, state_.current_path, TransferMode::Copy);
+  if (!created) return std::unexpected(std::move(created.error()));
+  reload_selecting(*created);
+  if (auto at = index_of(*created); at && then == ThenRename::Yes) begin_rename(*at);
+  return created;
+}
+
+std::expected<void, FileError> Explorer::open_terminal_here() const {
+  return open_terminal(state_.current_path);
 }
 
 }  // namespace fe

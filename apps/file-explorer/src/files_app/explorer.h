@@ -21,6 +21,7 @@
 #include "command/command.h"
 #include "favorites/favorites.h"
 #include "fileops/file_error.h"
+#include "fileops/transfer_all.h"
 #include "files_app/explorer_state.h"
 #include "vemo_actions/action.h"
 #include "vemo_actions/control.h"
@@ -71,6 +72,8 @@ class Explorer {
   std::optional<std::size_t> index_of(const std::filesystem::path& path) const;
   // Whether the path is one of the places the sidebar offers (workspaces, root, Trash, home).
   bool is_place(const std::filesystem::path& path) const;
+  // The selected entries' paths, in list order.
+  std::vector<std::filesystem::path> selected_paths() const;
 
   // ---- Commands: every input ends here --------------------------------------------------------
   // Runs one command; answers whether it was applied (or was a pure view change).
@@ -140,6 +143,14 @@ class Explorer {
   enum class ThenRename : bool { No, Yes };
   // Creates a folder in the shown folder and shows it selected with "Created folder".
   std::expected<void, FileError> create_folder_here(std::string_view typed, ThenRename then);
+
+  // Transfers the clipboard's items into the shown folder (moving them after a cut, when only the
+  // failed ones stay on the clipboard) and lists the folder again.
+  TransferBatch paste();
+  // Copies a template into the shown folder under its own (or the next free) name.
+  std::expected<std::filesystem::path, FileError> new_file_from_template(const std::filesystem::path& template_path,
+                                                                         ThenRename then);
+  std::expected<void, FileError> open_terminal_here() const;
 
   FavouritesStore& favourites_store() { return favourites_; }
 

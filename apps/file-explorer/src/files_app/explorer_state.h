@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "command/command.h"
+#include "files_app/sheet.h"
 #include "model/file_entry.h"
 #include "model/sort_entries.h"
 #include "places/navigation_history.h"
+#include "trash/trash_undo.h"
 #include "vemo_actions/action.h"
 #include "vemo_ui/selection_model.h"
 
@@ -83,6 +85,9 @@ struct ExplorerState {
 
   RenameState rename;
   DragState drag;
+  // The stored files the last move to Trash created; none when undo is not possible.
+  std::optional<TrashUndoRecord> trash_undo;
+  std::optional<Sheet> sheet;
 
   // Work slots: while busy every action is refused.
   bool busy = false;

@@ -1,5 +1,5 @@
 #pragma once
-// Commands that create and rename items in the shown folder and fill the explorer's clipboard.
+// Commands that create and rename items in the shown folder, and open a terminal there.
 
 #include "command/command.h"
 
@@ -11,12 +11,12 @@ struct FileCommands {
   CommandContext& ctx;
 
   bool operator()(const cmd::NewFolder&) const;
+  bool operator()(const cmd::NewFileFromTemplate& c) const;
+  bool operator()(const cmd::OpenTerminal&) const;
   bool operator()(const cmd::BeginRename&) const;
   bool operator()(const cmd::CommitRename&) const;
   bool operator()(const cmd::CancelRename&) const;
   bool operator()(const cmd::EditRename& c) const;
-  bool operator()(const cmd::Copy&) const;
-  bool operator()(const cmd::Cut&) const;
 };
 
 }  // namespace fe

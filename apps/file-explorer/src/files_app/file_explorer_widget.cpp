@@ -16,6 +16,7 @@
 
 #include "files_app/control_units.h"
 #include "files_app/keyboard_shortcuts.h"
+#include "files_app/sheet_view.h"
 #include "i18n/i18n.h"
 #include "model/path_compare.h"
 #include "model/utf8.h"
@@ -126,6 +127,8 @@ std::optional<vemo_actions::Completion> FileExplorerWidget::poll_completion(cons
 
 std::vector<vemo_ui::Widget*> FileExplorerWidget::children_mut() {
   std::vector<vemo_ui::Widget*> out;
+  // While a sheet is open it is the whole window for input, controls and screen readers.
+  if (core_.state().sheet) return out;
   if (toolbar_) out.push_back(toolbar_.get());
   if (shell_) out.push_back(shell_.get());
   if (core_.state().rename.index) out.push_back(&rename_field_.widget());
@@ -321,7 +324,11 @@ EventResult FileExplorerWidget::handle_event(const Event& e, vemo_ui::EventConte
     core_.run(cmd::StartDrag{drag.candidate});
     apply_ui_requests(&ctx);
   }
-  // 3. An open menu takes every event.
+  // 3. An open sheet or menu takes every event.
+  if (const auto& sheet = core_.state().sheet) {
+    if (auto command = sheet_command(*sheet, SheetGeometry::of(*sheet, content_rect()), e)) core_.run(*command);
+    return finish(EventResult::Consumed);
+  }
   if (menus_.is_open()) return finish(menus_.route(e, core_, ctx));
   // 4. A rename in progress owns the keyboard; a press elsewhere commits it.
   if (rename_field_.route(e, core_, ctx)) {
@@ -368,6 +375,9 @@ void FileExplorerWidget::draw(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx) {
   // The rename field is placed from the slot the file view fills while drawing, so it comes after.
   rename_field_.draw(core_, p, ctx);
   draw_status_pill(p, ctx);
+  if (const auto& sheet = core_.state().sheet) {
+    draw_sheet(*sheet, SheetGeometry::of(*sheet, content_rect()), bounds_, p, ctx);
+  }
   drag_overlay_.draw(core_, pointer_, up_button_rect(), p, ctx);
   // The path completions, then menus, above everything.
   if (toolbar_) toolbar_->draw_overlay(p, ctx);
@@ -397,6 +407,7 @@ std::optional<vemo_ui::a11y::AccessNode> FileExplorerWidget::accessibility() con
   using vemo_ui::a11y::AccessNode;
   using vemo_ui::a11y::Role;
   const auto& state = core_.state();
+  if (state.sheet) return sheet_access_node(*state.sheet, SheetGeometry::of(*state.sheet, content_rect()));
   AccessNode node(Role::Group);
   const std::string path = utf8_lossy(state.current_path.native());
   node.with_name(tr("files-a11y-activity"))

@@ -196,16 +196,6 @@ TEST_F(Commands, ADropOntoItselfOrNowhereMovesNothing) {
   EXPECT_FALSE(explorer().state().drag.dragging);
 }
 
-TEST_F(Commands, UnbuiltKindsAnswerNotApplied) {
-  touch(folder() / "a");
-  explorer_at(folder());
-  explorer().run(cmd::ClickEntry{0});
-  for (const Command& command : {Command{cmd::MoveToTrash{}}, Command{cmd::Paste{}}, Command{cmd::ShowShortcuts{}}}) {
-    EXPECT_FALSE(explorer().run(command)) << command.index();
-  }
-  EXPECT_EQ(names(), (std::vector<std::string>{"a"}));
-}
-
 TEST_F(Commands, PersistedZoomIsClampedBeforeItBecomesALevel) {
   // A level written by hand, or by another version, must not reach the view unchecked: an
   // out-of-range double does not convert to int.
