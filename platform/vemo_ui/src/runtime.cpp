@@ -39,6 +39,7 @@ EventResult Runtime::deliver(const Event& e) {
   EventContext ctx{*text_, theme_, services_, Clock::now(), std::nullopt};
   EventResult result = root_.handle_event(e, ctx);
   if (ctx.focus_request) move_focus(*ctx.focus_request);
+  if (auto asked = root_.take_focus_request()) move_focus(*asked);
   if (result == EventResult::Ignored && e.is_key(Key::Tab) && !e.mods.ctrl && !e.mods.alt) {
     traverse_focus(e.mods.shift);
     result = EventResult::Consumed;
@@ -95,6 +96,7 @@ std::expected<void, LayoutError> Runtime::frame() {
   }
   first_frame_ = false;
   rebuild_pending_ = false;
+  if (auto asked = root_.take_focus_request()) move_focus(*asked);
   restore_focus();
 
   auto pixels = frame_pixel_size(viewport_, scale_factor_);

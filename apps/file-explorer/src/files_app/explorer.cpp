@@ -293,16 +293,24 @@ void Explorer::load_folder(const std::filesystem::path& path) {
   structure_dirty_ = true;
 }
 
+// After going somewhere the keyboard is in the new folder's entries, wherever the step came from.
 void Explorer::navigate_to(const std::filesystem::path& path) {
   load_folder(state_.history.navigate(state_.current_path, path));
+  state_.ui.focus = FocusTarget::FileList;
 }
 
 void Explorer::go_back() {
-  if (auto target = state_.history.back(state_.current_path)) load_folder(*target);
+  if (auto target = state_.history.back(state_.current_path)) {
+    load_folder(*target);
+    state_.ui.focus = FocusTarget::FileList;
+  }
 }
 
 void Explorer::go_forward() {
-  if (auto target = state_.history.forward(state_.current_path)) load_folder(*target);
+  if (auto target = state_.history.forward(state_.current_path)) {
+    load_folder(*target);
+    state_.ui.focus = FocusTarget::FileList;
+  }
 }
 
 void Explorer::go_up() {
@@ -392,7 +400,8 @@ bool Explorer::begin_rename(std::size_t index) {
 void Explorer::end_rename() {
   state_.rename = RenameState{};
   state_.ui.rename_text.reset();
-  if (state_.ui.focus == FocusTarget::RenameField) state_.ui.focus.reset();
+  // The keyboard goes back to the entries the field was over.
+  state_.ui.focus = FocusTarget::FileList;
   structure_dirty_ = true;
 }
 

@@ -48,7 +48,7 @@ struct DragState {
 };
 
 // Where the keyboard should go once the commands of an event have run.
-enum class FocusTarget : std::uint8_t { RenameField, Location };
+enum class FocusTarget : std::uint8_t { FileList, RenameField, Location };
 
 // What the commands asked of the root widget: each is taken (and cleared) once by the root after
 // it drained the queue, so the core never reaches into widgets.

@@ -14,6 +14,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "command/widget_ids.h"
 #include "files_app/control_units.h"
 #include "files_app/keyboard_shortcuts.h"
 #include "files_app/sheet_view.h"
@@ -249,17 +250,30 @@ DragOverlay::Surroundings FileExplorerWidget::drag_surroundings() const {
 bool FileExplorerWidget::apply_ui_requests(vemo_ui::EventContext* ctx, FavouriteMenuAt menu_at) {
   UiRequests requests = core_.take_ui_requests();
   if (requests.rename_text) rename_field_.start(core_, *requests.rename_text);
-  if (requests.focus) pending_focus_ = requests.focus;
   if (requests.drag && services_ && vemo_ui::dnd::start_file_drag(*services_, *requests.drag)) {
     spdlog::trace("carrying the drag out of this app as a client drag");
   }
-  if (pending_focus_ == FocusTarget::RenameField) {
-    rename_field_.focus();
-    if (ctx) ctx->request_focus(RenameField::kId);
-    pending_focus_.reset();
-  } else if (pending_focus_ == FocusTarget::Location && toolbar_) {
-    toolbar_->begin_path_editing();
-    pending_focus_.reset();
+  if (requests.focus) {
+    const char* id = kFileViewId;
+    switch (*requests.focus) {
+      case FocusTarget::FileList:
+        id = kFileViewId;
+        break;
+      case FocusTarget::RenameField:
+        rename_field_.focus();
+        id = kRenameInputId;
+        break;
+      case FocusTarget::Location:
+        if (toolbar_) toolbar_->begin_path_editing();
+        id = kPathInputId;
+        break;
+    }
+    // Inside an event the run loop moves the focus after it; otherwise it asks for it next.
+    if (ctx) {
+      ctx->request_focus(id);
+    } else {
+      focus_request_ = id;
+    }
   }
   if (!requests.favourite_menu) return false;
   // After a secondary press the menu opens at the pointer; asked for by the keyboard or an

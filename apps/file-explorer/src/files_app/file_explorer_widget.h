@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files_app/drag_overlay.h"
@@ -69,6 +70,7 @@ class FileExplorerWidget : public vemo_ui::Widget {
   bool needs_animation_frame(Clock::time_point now) const override;
   std::optional<Clock::time_point> next_wake_deadline() const override;
   bool take_structure_dirty() override;
+  std::optional<std::string> take_focus_request() override { return std::exchange(focus_request_, std::nullopt); }
 
  private:
   vemo_ui::WidgetBox build_content();
@@ -96,7 +98,7 @@ class FileExplorerWidget : public vemo_ui::Widget {
   RenameField rename_field_;
   DragOverlay drag_overlay_;
   RootMenus menus_;
-  std::optional<FocusTarget> pending_focus_;
+  std::optional<std::string> focus_request_;
 
   vemo_ui::StatusBubble bubble_;
   std::string last_pill_text_;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "command/widget_ids.h"
 #include "files_app/explorer.h"
 #include "vemo_ui/widget.h"
 #include "views/file_view.h"
@@ -20,7 +21,7 @@ namespace fe {
 
 class RenameField {
  public:
-  static constexpr char kId[] = "files.rename_input";
+  static constexpr const char* kId = kRenameInputId;
 
   RenameField();
   ~RenameField();

@@ -176,12 +176,13 @@ vemo_ui::EventResult PathBar::handle_editing_event(const vemo_ui::Event& e, vemo
   if (auto submitted = field_.take_submitted()) {
     commands_->push(cmd::OpenPath{tidy_location(resolve_typed_path(*submitted, home_, path_before_editing_))});
     end_editing();
-    ctx.request_focus(kId);
+    // The keyboard goes back to the entries, as in every desktop file manager.
+    ctx.request_focus(kFileViewId);
     return EventResult::Consumed;
   }
   if (field_.take_cancelled()) {
     end_editing();
-    ctx.request_focus(kId);
+    ctx.request_focus(kFileViewId);
     return EventResult::Consumed;
   }
   return result;

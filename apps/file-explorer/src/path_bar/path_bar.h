@@ -16,6 +16,7 @@
 #include "breadcrumb_bar/breadcrumb_segments.h"
 #include "breadcrumb_bar/chip_layout.h"
 #include "command/command.h"
+#include "command/widget_ids.h"
 #include "vemo_ui/widget.h"
 #include "vemo_ui/widgets/autocomplete.h"
 
@@ -23,8 +24,8 @@ namespace fe {
 
 class PathBar : public vemo_ui::Widget {
  public:
-  static constexpr char kId[] = "path_bar";
-  static constexpr char kInputId[] = "files.path_input";
+  static constexpr const char* kId = kPathBarId;
+  static constexpr const char* kInputId = kPathInputId;
   static constexpr double kHeight = 34;
   static constexpr double kFontSize = 13;  // before text scaling
 

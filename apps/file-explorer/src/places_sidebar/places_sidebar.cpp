@@ -299,7 +299,7 @@ EventResult PlacesSidebar::handle_event(const vemo_ui::Event& e, vemo_ui::EventC
     if (auto i = favourite_at(last_pointer_)) {
       focus_row(*i);
       state_->keyboard_active = true;
-      ctx.request_focus("places_sidebar");
+      ctx.request_focus(kPlacesSidebarId);
       state_->pending_click = *i;
       drag = ReorderDrag{};
       drag.from = drag.target = *i;
@@ -311,7 +311,7 @@ EventResult PlacesSidebar::handle_event(const vemo_ui::Event& e, vemo_ui::EventC
     if (auto j = system_at(last_pointer_)) {
       focus_row(n + *j);
       state_->keyboard_active = true;
-      ctx.request_focus("places_sidebar");
+      ctx.request_focus(kPlacesSidebarId);
       commands_->push(cmd::NavigateTo{places_[*j].path});
       return EventResult::Consumed;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command/command.h"
+#include "command/widget_ids.h"
 #include "favorites/favorites.h"
 #include "places_sidebar/sidebar_state.h"
 #include "vemo_ui/icons.h"
@@ -33,7 +34,7 @@ class PlacesSidebar : public vemo_ui::Widget {
                 SharedSidebarState state, SharedCommandQueue commands);
 
   std::string_view type_name() const override { return "PlacesSidebar"; }
-  std::string_view id() const override { return "places_sidebar"; }
+  std::string_view id() const override { return kPlacesSidebarId; }
 
   void build_layout(vemo_ui::LayoutContext& ctx) override;
   vemo_ui::Size measure(vemo_ui::LayoutContext& ctx, const vemo_ui::Constraints& c) override;

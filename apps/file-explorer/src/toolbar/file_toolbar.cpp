@@ -18,14 +18,20 @@ using vemo_ui::icons::Icon;
 std::unique_ptr<Button> icon_button(const char* id, Icon icon, std::string name,
                                     const vemo_actions::SharedControlQueue& controls, const char* unit) {
   auto button = std::make_unique<Button>(id, std::string{}, controls, vemo_actions::ActionBinding(unit));
-  button->with_icon(icon).with_size(FileToolbar::kIconButton).with_accessible_name(std::move(name));
+  button->with_icon(icon)
+      .with_size(FileToolbar::kIconButton)
+      .with_accessible_name(std::move(name))
+      .with_focus_on_press(vemo_ui::FocusOnPress::Keep);
   return button;
 }
 
 std::unique_ptr<Button> text_button(const char* id, Icon icon, std::string label,
                                     const vemo_actions::SharedControlQueue& controls, const char* unit) {
   auto button = std::make_unique<Button>(id, label, controls, vemo_actions::ActionBinding(unit));
-  button->with_icon(icon).with_size(FileToolbar::kTextButton).with_accessible_name(std::move(label));
+  button->with_icon(icon)
+      .with_size(FileToolbar::kTextButton)
+      .with_accessible_name(std::move(label))
+      .with_focus_on_press(vemo_ui::FocusOnPress::Keep);
   return button;
 }
 
@@ -73,9 +79,11 @@ void FileToolbar::rebuild_children() {
   if (!compact_) {
     std::vector<vemo_ui::ToggleOption> options{{kViewModeList, tr("files-view-list"), Icon::List},
                                                {kViewModeGrid, tr("files-view-grid"), Icon::Grid}};
-    right_.push_back(std::make_unique<vemo_ui::ToggleGroup>("files.view-mode", std::move(options),
-                                                            state_.grid_mode ? kViewModeGrid : kViewModeList, controls_,
-                                                            vemo_actions::ActionBinding(kViewModeUnit)));
+    auto toggle = std::make_unique<vemo_ui::ToggleGroup>("files.view-mode", std::move(options),
+                                                         state_.grid_mode ? kViewModeGrid : kViewModeList, controls_,
+                                                         vemo_actions::ActionBinding(kViewModeUnit));
+    toggle->with_accessible_name(tr("files-a11y-view-mode")).with_focus_on_press(vemo_ui::FocusOnPress::Keep);
+    right_.push_back(std::move(toggle));
     // List mode sorts from its column headers.
     if (state_.grid_mode) {
       right_.push_back(text_button("files.sort_menu", Icon::Sort, tr("files-sort-by"), controls_, kSortMenuUnit));

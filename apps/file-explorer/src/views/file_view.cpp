@@ -128,7 +128,7 @@ vemo_ui::EventResult FileView::handle_event(const vemo_ui::Event& e, vemo_ui::Ev
       last_pointer_ = e.position;
       if (e.button == PointerButton::Secondary) {
         const auto index = hit_test(last_pointer_);
-        ctx.request_focus("file_view");
+        ctx.request_focus(kFileViewId);
         push(cmd::SelectForContextMenu{index});
         return EventResult::Consumed;
       }
@@ -149,7 +149,7 @@ vemo_ui::EventResult FileView::handle_event(const vemo_ui::Event& e, vemo_ui::Ev
       const bool range = e.mods.shift;
       const bool keeps_selection =
           !toggle && !range && selection_->is_selected(*index) && selection_->selected_count() > 1;
-      ctx.request_focus("file_view");
+      ctx.request_focus(kFileViewId);
       if (!keeps_selection) push(cmd::ClickEntry{*index, toggle, range});
       if (!toggle && !range) {
         const FileEntry& item = entry(*index);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command/command.h"
+#include "command/widget_ids.h"
 #include "model/file_entry.h"
 #include "model/sort_entries.h"
 #include "vemo_sys/file_kind.h"
@@ -58,7 +59,7 @@ class FileView : public vemo_ui::Widget {
   static std::unique_ptr<FileView> grid(FileViewInputs inputs);
 
   std::string_view type_name() const override { return "FileView"; }
-  std::string_view id() const override { return "file_view"; }
+  std::string_view id() const override { return kFileViewId; }
 
   void build_layout(vemo_ui::LayoutContext& ctx) override;
   vemo_ui::Size measure(vemo_ui::LayoutContext& ctx, const vemo_ui::Constraints& c) override;

@@ -241,8 +241,14 @@ void FileView::draw_grid(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx, const I
 }
 
 void FileView::draw_focus_ring(vemo_ui::Painter& p) {
+  if (!focused_) return;
   const auto cursor = selection_->cursor();
-  if (!focused_ || !cursor || *cursor >= entries_->size()) return;
+  // Without a cursor entry the ring goes round the visible list, so the focus is never invisible.
+  if (!cursor || *cursor >= entries_->size()) {
+    const Rect around = (visible_ ? bounds_.intersection(*visible_) : bounds_).inset(2, 2);
+    if (around.is_valid()) p.stroke_rounded(around, 6, p.theme().focus_ring, 2);
+    return;
+  }
   const Rect r = grid_ ? grid_geometry().tile_rect(*cursor) : list_geometry().highlight_rect(*cursor);
   if (visible_ && (r.y1 < visible_->y0 - 4 || r.y0 > visible_->y1 + 4)) return;
   const double radius = std::min(8.0, std::min(r.width(), r.height()) / 2);

@@ -71,6 +71,10 @@ struct SyncContext {
 
 enum class EventResult : unsigned char { Ignored, Consumed };
 
+// Whether a pointer press on a control takes the keyboard focus. Toolbar controls keep it where it
+// is, so that the arrow keys still move through the list after a click on a toolbar button.
+enum class FocusOnPress : unsigned char { Take, Keep };
+
 struct IdentifiedRect {
   std::string id;
   Rect rect;
@@ -144,6 +148,9 @@ class Widget {
   virtual bool needs_animation_frame(Clock::time_point now) const;
   virtual std::optional<Clock::time_point> next_wake_deadline() const;
   virtual bool take_structure_dirty();
+  // A widget id that should get the keyboard focus, asked for outside an event (after a sync or an
+  // action); taken once by the run loop.
+  virtual std::optional<std::string> take_focus_request() { return std::nullopt; }
 
  protected:
   Rect bounds_;

@@ -124,6 +124,11 @@ void Button::draw(Painter& p, DrawContext& ctx) {
   if (focused_ && enabled_) p.stroke_rounded(r.inset(-2), radius + 2, theme.focus_ring, 2);
 }
 
+Button& Button::with_focus_on_press(FocusOnPress focus) {
+  focus_on_press_ = focus;
+  return *this;
+}
+
 EventResult Button::handle_event(const Event& e, EventContext& ctx) {
   switch (e.type) {
     case Event::Type::PointerMove:
@@ -136,7 +141,7 @@ EventResult Button::handle_event(const Event& e, EventContext& ctx) {
       if (e.button != PointerButton::Primary || !bounds_.contains(e.position)) return EventResult::Ignored;
       if (!enabled_) return EventResult::Consumed;  // a disabled button still swallows the click
       pressed_ = true;
-      if (!id_.empty()) ctx.request_focus(id_);
+      if (!id_.empty() && focus_on_press_ == FocusOnPress::Take) ctx.request_focus(id_);
       return EventResult::Consumed;
     case Event::Type::PointerRelease:
       if (e.button != PointerButton::Primary || !pressed_) return EventResult::Ignored;

@@ -133,6 +133,11 @@ void ToggleGroup::draw(Painter& p, DrawContext& ctx) {
   }
 }
 
+ToggleGroup& ToggleGroup::with_focus_on_press(FocusOnPress focus) {
+  focus_on_press_ = focus;
+  return *this;
+}
+
 EventResult ToggleGroup::handle_event(const Event& e, EventContext& ctx) {
   switch (e.type) {
     case Event::Type::PointerMove:
@@ -146,7 +151,7 @@ EventResult ToggleGroup::handle_event(const Event& e, EventContext& ctx) {
       pressed_ = option_at(e.position);
       if (!pressed_) return EventResult::Ignored;
       focused_option_ = pressed_;
-      if (!id_.empty()) ctx.request_focus(id_);
+      if (!id_.empty() && focus_on_press_ == FocusOnPress::Take) ctx.request_focus(id_);
       return EventResult::Consumed;
     case Event::Type::PointerRelease: {
       if (e.button != PointerButton::Primary || !pressed_) return EventResult::Ignored;

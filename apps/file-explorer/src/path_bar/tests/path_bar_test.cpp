@@ -187,7 +187,7 @@ TEST_F(PathBarTest, EnterOnTheLastSegmentEditsAndEscapeRestoresBreadcrumbs) {
   EXPECT_EQ(key(Key::Escape), EventResult::Consumed);
   EXPECT_FALSE(bar_.is_editing());
   EXPECT_EQ(bar_.field().text(), "");
-  EXPECT_EQ(last_focus_request_, std::optional<std::string>(PathBar::kId));
+  EXPECT_EQ(last_focus_request_, std::optional<std::string>(kFileViewId)) << "the keyboard goes back to the list";
   EXPECT_FALSE(take_command());
   // The segments now follow the refreshed path.
   ASSERT_EQ(bar_.segments().size(), 1u);

@@ -28,6 +28,7 @@ class Button : public Widget {
   Button& with_style(ButtonStyle style);
   Button& with_accessible_name(std::string name);
   Button& with_font_size(double points);
+  Button& with_focus_on_press(FocusOnPress focus);
   void set_enabled(bool enabled) { enabled_ = enabled; }
   bool is_enabled() const { return enabled_; }
   void set_label(std::string label) { label_ = std::move(label); }
@@ -65,6 +66,7 @@ class Button : public Widget {
   std::optional<Size> size_;
   std::optional<double> font_size_;
   ButtonStyle style_ = ButtonStyle::Secondary;
+  FocusOnPress focus_on_press_ = FocusOnPress::Take;
   bool enabled_ = true;
   bool focused_ = false;
   bool hovered_ = false;

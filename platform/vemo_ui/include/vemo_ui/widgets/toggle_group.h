@@ -25,6 +25,7 @@ class ToggleGroup : public Widget {
               vemo_actions::SharedControlQueue queue = nullptr, vemo_actions::ActionBinding binding = {});
 
   ToggleGroup& with_accessible_name(std::string name);
+  ToggleGroup& with_focus_on_press(FocusOnPress focus);
   const std::string& selected() const { return selected_; }
   void set_selected(std::string value) { selected_ = std::move(value); }
   const std::vector<ToggleOption>& options() const { return options_; }
@@ -57,6 +58,7 @@ class ToggleGroup : public Widget {
   std::vector<ToggleOption> options_;
   std::string selected_;
   std::string accessible_name_;
+  FocusOnPress focus_on_press_ = FocusOnPress::Take;
   vemo_actions::SharedControlQueue queue_;
   vemo_actions::ActionBinding binding_;
   std::vector<Rect> rects_;
