@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 #include "vemo_ui/painter.h"
 #include "vemo_ui/text.h"
 
@@ -9,6 +11,10 @@ namespace vemo_ui::detail {
 namespace {
 
 constexpr auto kAnimationFrame = std::chrono::milliseconds(16);
+// A second press counts as a double click within this time and distance of the first, as the
+// desktop's own double-click settings do by default.
+constexpr auto kDoubleClickInterval = std::chrono::milliseconds(500);
+constexpr double kDoubleClickDistance = 4;
 
 void collect_focusable(Widget& w, std::vector<Widget*>& out) {
   if (w.is_focusable() && !w.id().empty()) out.push_back(&w);
@@ -35,7 +41,21 @@ void Runtime::set_scale_factor(double scale) {
   scale_factor_ = scale > 0 ? scale : 1.0;
 }
 
-EventResult Runtime::deliver(const Event& e) {
+Event Runtime::count_clicks(const Event& e) {
+  if (e.type != Event::Type::PointerPress) return e;
+  const auto now = Clock::now();
+  Event counted = e;
+  const bool follows = last_press_ && last_press_->button == e.button &&
+                       now - last_press_->at <= kDoubleClickInterval &&
+                       std::abs(e.position.x - last_press_->position.x) <= kDoubleClickDistance &&
+                       std::abs(e.position.y - last_press_->position.y) <= kDoubleClickDistance;
+  counted.clicks = follows ? last_press_->clicks + 1 : 1;
+  last_press_ = LastPress{now, e.button, e.position, counted.clicks};
+  return counted;
+}
+
+EventResult Runtime::deliver(const Event& event) {
+  const Event e = count_clicks(event);
   EventContext ctx{*text_, theme_, services_, Clock::now(), std::nullopt};
   EventResult result = root_.handle_event(e, ctx);
   if (ctx.focus_request) move_focus(*ctx.focus_request);

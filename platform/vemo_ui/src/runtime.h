@@ -46,6 +46,8 @@ class Runtime {
   void move_focus(const std::string& id);
   void restore_focus();
   void traverse_focus(bool backwards);
+  // Counts a press as part of a multiple click when it follows the last one closely enough.
+  Event count_clicks(const Event& e);
 
   Widget& root_;
   Theme theme_;
@@ -56,6 +58,14 @@ class Runtime {
   bool first_frame_ = true;
   bool rebuild_pending_ = false;
   std::string focused_id_;
+  // The last press, to count double clicks.
+  struct LastPress {
+    Clock::time_point at;
+    PointerButton button = PointerButton::Primary;
+    Point position;
+    int clicks = 0;
+  };
+  std::optional<LastPress> last_press_;
   std::optional<FrameSurface> surface_;
   RenderedFrame frame_;
 };

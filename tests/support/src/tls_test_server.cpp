@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 
@@ -255,6 +256,10 @@ struct TlsTestServer::Tls {
 std::expected<std::unique_ptr<TlsTestServer>, std::string> TlsTestServer::start(const TestCertificate& certificate,
                                                                                 Handler handler, std::string address,
                                                                                 std::uint16_t port) {
+  // A client that hangs up mid-answer must not kill the test program with SIGPIPE: the write fails
+  // with EPIPE instead, which is what the tests expect to see.
+  static const bool ignore_sigpipe = (::signal(SIGPIPE, SIG_IGN), true);
+  (void)ignore_sigpipe;
   std::unique_ptr<TlsTestServer> server(new TlsTestServer());
   server->tls_ = std::make_unique<Tls>();
   server->tls_->ctx = SSL_CTX_new(TLS_server_method());

@@ -381,7 +381,10 @@ void Explorer::replace_entries(std::vector<FileEntry> entries) {
 
 void Explorer::reload_selecting(const std::filesystem::path& path) {
   refresh();
-  if (auto at = index_of(path)) state_.selection.select_only(*at);
+  if (auto at = index_of(path)) {
+    state_.selection.select_only(*at);
+    state_.ui.reveal_cursor = true;
+  }
 }
 
 // ---- Rename and new folder --------------------------------------------------------------------------

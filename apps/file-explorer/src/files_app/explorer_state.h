@@ -57,8 +57,9 @@ struct UiRequests {
   std::optional<std::string> rename_text;                  // put into the rename field, stem selected
   std::optional<std::filesystem::path> favourite_menu;     // open this favourite's menu
   std::optional<std::vector<std::filesystem::path>> drag;  // offer these paths to other applications
+  bool reveal_cursor = false;                              // scroll the cursor entry into view
 
-  bool empty() const { return !focus && !rename_text && !favourite_menu && !drag; }
+  bool empty() const { return !focus && !rename_text && !favourite_menu && !drag && !reveal_cursor; }
 };
 
 struct ExplorerState {

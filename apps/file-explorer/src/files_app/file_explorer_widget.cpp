@@ -150,6 +150,7 @@ std::optional<FolderStateTexts> FileExplorerWidget::folder_state_texts() const {
 vemo_ui::WidgetBox FileExplorerWidget::build_content() {
   const auto& state = core_.state();
   scroll_ = nullptr;
+  view_ = nullptr;
   if (auto texts = folder_state_texts()) {
     auto page = std::make_unique<vemo_ui::EmptyState>(texts->title, texts->detail);
     page->with_id("files.folder_state");
@@ -176,6 +177,7 @@ vemo_ui::WidgetBox FileExplorerWidget::build_content() {
   std::unique_ptr<FileView> view = state.view_mode == ViewMode::Grid
                                        ? FileView::grid(std::move(in))
                                        : FileView::list(std::move(in), state.sort_key, state.sort_order);
+  view_ = view.get();
   auto scroll = vemo_ui::Scrollable::with_persisted_offset(kScrollKey, std::move(view));
   scroll_ = scroll.get();
   return scroll;
@@ -219,7 +221,15 @@ void FileExplorerWidget::apply_layout(vemo_ui::LayoutContext& ctx, const vemo_ui
     toolbar_height = toolbar_->measure(ctx, {vemo_ui::Constraints::Mode::Definite, bounds.width()}).height;
     toolbar_->apply_layout(ctx, {bounds.x0, bounds.y0, bounds.x1, bounds.y0 + toolbar_height});
   }
-  if (shell_) shell_->apply_layout(ctx, {bounds.x0, bounds.y0 + toolbar_height, bounds.x1, bounds.y1});
+  if (!shell_) return;
+  const vemo_ui::Rect shell_bounds{bounds.x0, bounds.y0 + toolbar_height, bounds.x1, bounds.y1};
+  shell_->apply_layout(ctx, shell_bounds);
+  // After a keyboard move the cursor entry is scrolled into view, then laid out where it now is.
+  const auto cursor = core_.state().selection.cursor();
+  if (std::exchange(reveal_pending_, false) && scroll_ && view_ && cursor && *cursor < view_->entry_count()) {
+    scroll_->scroll_to_reveal(view_->entry_rect(*cursor));
+    shell_->apply_layout(ctx, shell_bounds);
+  }
 }
 
 vemo_ui::Rect FileExplorerWidget::content_rect() const {
@@ -250,6 +260,7 @@ DragOverlay::Surroundings FileExplorerWidget::drag_surroundings() const {
 bool FileExplorerWidget::apply_ui_requests(vemo_ui::EventContext* ctx, FavouriteMenuAt menu_at) {
   UiRequests requests = core_.take_ui_requests();
   if (requests.rename_text) rename_field_.start(core_, *requests.rename_text);
+  if (requests.reveal_cursor) reveal_pending_ = true;
   if (requests.drag && services_ && vemo_ui::dnd::start_file_drag(*services_, *requests.drag)) {
     spdlog::trace("carrying the drag out of this app as a client drag");
   }
@@ -317,7 +328,14 @@ EventResult FileExplorerWidget::handle_shortcut(const Event& e) {
     core_.run(cmd::OpenContextMenu{context_menu_anchor()});
     return EventResult::Consumed;
   }
-  auto command = shortcut_command(e, core_.state());
+  auto command = shortcut_command(e, core_.state(), view_ ? view_->page_items() : 1);
+  if (!command && view_ && view_->has_focus() && e.key == vemo_ui::Key::Character && !primary && !e.mods.alt) {
+    // Typing a name's first letters in the list goes to it.
+    const auto& state = core_.state();
+    if (auto at = type_ahead_.type(e.character, state.entry_list(), state.selection.cursor(), Clock::now())) {
+      command = cmd::MoveSelection{*at, false};
+    }
+  }
   if (!command) return EventResult::Ignored;
   core_.run(*command);
   return EventResult::Consumed;

@@ -16,6 +16,7 @@
 #include "files_app/folder_state.h"
 #include "files_app/rename_field.h"
 #include "files_app/root_menus.h"
+#include "files_app/type_ahead.h"
 #include "places_sidebar/sidebar_state.h"
 #include "vemo_ui/status_bubble.h"
 #include "vemo_ui/widget.h"
@@ -95,6 +96,9 @@ class FileExplorerWidget : public vemo_ui::Widget {
   std::unique_ptr<FileToolbar> toolbar_;
   std::unique_ptr<vemo_ui::NavShell> shell_;
   vemo_ui::Scrollable* scroll_ = nullptr;  // inside shell_, valid until the next rebuild
+  FileView* view_ = nullptr;               // inside scroll_
+  bool reveal_pending_ = false;
+  TypeAhead type_ahead_;
   RenameField rename_field_;
   DragOverlay drag_overlay_;
   RootMenus menus_;

@@ -7,7 +7,7 @@ namespace fe {
 using vemo_ui::Event;
 using vemo_ui::Key;
 
-std::optional<Command> shortcut_command(const Event& e, const ExplorerState& state) {
+std::optional<Command> shortcut_command(const Event& e, const ExplorerState& state, std::size_t page) {
   const bool primary = e.mods.primary() || e.mods.meta;
   const auto& selection = state.selection;
   const std::size_t count = state.entry_list().size();
@@ -59,6 +59,16 @@ std::optional<Command> shortcut_command(const Event& e, const ExplorerState& sta
       if (count == 0) return std::nullopt;
       auto c = selection.cursor();
       return cmd::MoveSelection{c && *c > 0 ? *c - 1 : 0, e.mods.shift};
+    }
+    case Key::PageDown: {
+      if (count == 0) return std::nullopt;
+      auto c = selection.cursor();
+      return cmd::MoveSelection{c ? std::min(*c + std::max<std::size_t>(page, 1), count - 1) : 0, e.mods.shift};
+    }
+    case Key::PageUp: {
+      if (count == 0) return std::nullopt;
+      auto c = selection.cursor();
+      return cmd::MoveSelection{c && *c > page ? *c - std::max<std::size_t>(page, 1) : 0, e.mods.shift};
     }
     case Key::End:
       if (count == 0) return std::nullopt;

@@ -23,6 +23,8 @@ bool SelectionCommands::operator()(const cmd::SelectForContextMenu& c) const {
 bool SelectionCommands::operator()(const cmd::MoveSelection& c) const {
   if (c.target >= ctx.state.entry_list().size()) return false;
   ctx.state.selection.move_to(c.target, c.extend);
+  // The keyboard moves the cursor; the view follows it.
+  ctx.state.ui.reveal_cursor = true;
   return true;
 }
 

@@ -86,6 +86,19 @@ std::optional<std::size_t> FileView::hit_test(vemo_ui::Point p) const {
   return list_geometry().hit_test(p, entries_->size(), visible_);
 }
 
+std::size_t FileView::page_items() const {
+  if (!visible_) return 1;
+  const double height = visible_->height();
+  if (grid_) {
+    const GridGeometry g = grid_geometry();
+    const double step = g.tile_height() + g.gap();
+    const auto rows = static_cast<std::size_t>(std::max(1.0, std::floor(height / std::max(step, 1.0))));
+    return rows * std::max<std::size_t>(columns_, 1);
+  }
+  const ListGeometry g = list_geometry();
+  return static_cast<std::size_t>(std::max(1.0, std::floor((height - g.header_height()) / g.row_height())));
+}
+
 ItemRange FileView::visible_range() const {
   if (grid_) return grid_geometry().visible_range(entries_->size(), visible_);
   return list_geometry().visible_range(entries_->size(), visible_);
@@ -151,6 +164,12 @@ vemo_ui::EventResult FileView::handle_event(const vemo_ui::Event& e, vemo_ui::Ev
           !toggle && !range && selection_->is_selected(*index) && selection_->selected_count() > 1;
       ctx.request_focus(kFileViewId);
       if (!keeps_selection) push(cmd::ClickEntry{*index, toggle, range});
+      // A double click opens the item; it never starts a drag.
+      if (e.clicks >= 2 && !toggle && !range) {
+        drag_.reset();
+        push(cmd::ActivateEntry{*index});
+        return EventResult::Consumed;
+      }
       if (!toggle && !range) {
         const FileEntry& item = entry(*index);
         drag_ = DragCandidate{item.path.fs(), e.position, item.is_dir};

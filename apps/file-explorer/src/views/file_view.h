@@ -86,6 +86,8 @@ class FileView : public vemo_ui::Widget {
   std::optional<std::size_t> hit_test(vemo_ui::Point p) const;
   // Items [first, last) the last visible region touches (all without one).
   ItemRange visible_range() const;
+  // How many items one page of the visible region holds (PageUp and PageDown move by it).
+  std::size_t page_items() const;
   ListGeometry list_geometry() const { return ListGeometry(bounds_, s_, t_); }
   GridGeometry grid_geometry() const { return GridGeometry(bounds_, s_, t_, label_line_height_); }
 

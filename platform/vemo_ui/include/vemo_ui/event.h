@@ -82,6 +82,8 @@ struct Event {
   char32_t character = 0;  // Key::Character: the lower-case letter or digit
   Modifiers mods;
   bool repeat = false;
+  // Pointer presses: 1 for a single press, 2 for the second press of a double click, and so on.
+  int clicks = 1;
   bool composing = false;  // part of an input-method composition
   std::string text;        // TextInput
 
