@@ -40,8 +40,8 @@ FileError FileError::inspect_failed(std::filesystem::path path, int error) {
   return e;
 }
 
-FileError FileError::archive_unreadable(std::string detail, std::filesystem::path path) {
-  FileError e(FileErrc::ArchiveUnreadable);
+FileError FileError::archive_library(std::string detail, std::filesystem::path path) {
+  FileError e(FileErrc::ArchiveLibrary);
   e.detail = std::move(detail);
   e.path = std::move(path);
   return e;
@@ -111,8 +111,10 @@ std::string describe(const FileErrorCause& e) {
       return "could not reserve a temporary extraction folder";
     case FileErrc::PathNoName:
       return "path has no file name";
-    case FileErrc::ArchiveUnreadable:
+    case FileErrc::ArchiveLibrary:
       return e.detail;
+    case FileErrc::SourceChanged:
+      return "a file changed while it was being compressed";
   }
   return system_text(e.sys);
 }

@@ -47,7 +47,8 @@ enum class FileErrc : std::uint8_t {
   DestinationNoName,
   ExtractionFolderExhausted,
   PathNoName,
-  ArchiveUnreadable,  // the archive reader's own text is in `detail`
+  ArchiveLibrary,  // the archive library's (or ZIP directory reader's) own text is in `detail`
+  SourceChanged,   // a file shrank while it was being compressed
 };
 
 // What a failed clean-up left on disk; appended to the error that caused the clean-up, so that the
@@ -90,7 +91,7 @@ struct FileError : FileErrorCause {
   static FileError system(int error, std::filesystem::path path = {});
   static FileError named(FileErrc code, std::string name, std::filesystem::path path = {});
   static FileError inspect_failed(std::filesystem::path path, int error);
-  static FileError archive_unreadable(std::string detail, std::filesystem::path path = {});
+  static FileError archive_library(std::string detail, std::filesystem::path path = {});
 
   // The cause alone, for an error that becomes a leftover's reason.
   const FileErrorCause& cause() const { return *this; }

@@ -23,7 +23,7 @@ TEST(FileError, DescribesEachKindWithItsText) {
   };
   FileError opener(FileErrc::OpenerFailed);
   opener.detail = "no application for this file";
-  const FileError unreadable = FileError::archive_unreadable("Unrecognized archive format", "/d/a.zip");
+  const FileError unreadable = FileError::archive_library("Unrecognized archive format", "/d/a.zip");
   const Case cases[] = {
       {FileError::system(EACCES, "/x"), "Permission denied"},
       {FileErrc::NameEmpty, "Name cannot be empty"},
@@ -58,6 +58,7 @@ TEST(FileError, DescribesEachKindWithItsText) {
       {FileErrc::DestinationNoName, "destination has no name"},
       {FileErrc::ExtractionFolderExhausted, "could not reserve a temporary extraction folder"},
       {FileErrc::PathNoName, "path has no file name"},
+      {FileErrc::SourceChanged, "a file changed while it was being compressed"},
       {unreadable, "Unrecognized archive format"},
   };
   for (const Case& c : cases) EXPECT_EQ(describe(c.error), c.text);
