@@ -101,8 +101,9 @@ std::expected<DirectoryBounds, FileError> directory_of(Window& window, const cha
       }
       auto record = window.at(record_offset, kZip64EndSize);
       if (!record) return std::unexpected(std::move(record.error()));
-      if (le32(*record) != kZip64EndSignature)
+      if (le32(*record) != kZip64EndSignature) {
         return std::unexpected(damaged("damaged ZIP64 end of central directory"));
+      }
       bounds = {le64(*record + 48), le64(*record + 40)};
       directory_end_limit = record_offset;
     }
