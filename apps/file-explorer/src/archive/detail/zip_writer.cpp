@@ -32,22 +32,26 @@ UniqueEntry make_entry(const std::string& name, const struct stat& status, unsig
 }  // namespace
 
 // Where the archive's bytes go: the caller's descriptor, keeping the system's error for the caller.
+// A failed write is recorded and swallowed rather than reported to libarchive: an archive freed in
+// libarchive's fatal state leaks the entry's zlib stream (3.6 does not end it), so after a failure
+// the writer goes on into the void and is freed normally. Every later call fails with the record.
 struct ZipWriter::Sink {
   int fd = -1;
   int error = 0;
+  bool failed = false;  // nothing more reaches the file
   std::filesystem::path shown_as;
 
-  static la_ssize_t write(::archive* handle, void* self, const void* bytes, std::size_t size) {
+  static la_ssize_t write(::archive* /*handle*/, void* self, const void* bytes, std::size_t size) {
     auto* sink = static_cast<Sink*>(self);
     const char* at = static_cast<const char*>(bytes);
-    std::size_t left = size;
+    std::size_t left = sink->failed ? 0 : size;
     while (left > 0) {
       const ssize_t n = ::write(sink->fd, at, left);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         sink->error = errno;
-        ::archive_set_error(handle, errno, "write failed");
-        return -1;
+        sink->failed = true;
+        break;
       }
       at += n;
       left -= static_cast<std::size_t>(n);
@@ -86,6 +90,7 @@ std::expected<ZipWriter, FileError> ZipWriter::open(int fd, const std::filesyste
 }
 
 FileError ZipWriter::failure() const {
+  if (sink_) sink_->failed = true;
   if (sink_ && sink_->error != 0) return FileError::system(sink_->error, sink_->shown_as);
   const char* text = ::archive_error_string(handle_);
   return FileError::archive_library(text != nullptr ? text : "the ZIP archive could not be written",
@@ -95,7 +100,9 @@ FileError ZipWriter::failure() const {
 std::expected<void, FileError> ZipWriter::add_folder(const std::string& name, const struct stat& status) {
   UniqueEntry entry = make_entry(name, status, AE_IFDIR);
   if (!entry) return std::unexpected(FileError::system(ENOMEM, sink_->shown_as));
-  if (::archive_write_header(handle_, entry.get()) < ARCHIVE_WARN) return std::unexpected(failure());
+  if (::archive_write_header(handle_, entry.get()) < ARCHIVE_WARN || sink_->failed) {
+    return std::unexpected(failure());
+  }
   return {};
 }
 
@@ -105,7 +112,9 @@ std::expected<void, FileError> ZipWriter::add_file(const std::string& name, int 
   if (!entry) return std::unexpected(FileError::system(ENOMEM, sink_->shown_as));
   const auto size = static_cast<std::uint64_t>(status.st_size);
   ::archive_entry_set_size(entry.get(), static_cast<la_int64_t>(size));
-  if (::archive_write_header(handle_, entry.get()) < ARCHIVE_WARN) return std::unexpected(failure());
+  if (::archive_write_header(handle_, entry.get()) < ARCHIVE_WARN || sink_->failed) {
+    return std::unexpected(failure());
+  }
 
   // The header promised `size` bytes: exactly that many go in, or the archive would contradict itself.
   std::uint64_t done = 0;
@@ -113,22 +122,26 @@ std::expected<void, FileError> ZipWriter::add_file(const std::string& name, int 
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, size - done));
     const ssize_t n = ::pread(fd, buffer_.get(), want, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(FileError::system(errno, source));
+    if (n < 0) {
+      sink_->failed = true;
+      return std::unexpected(FileError::system(errno, source));
+    }
     if (n == 0) {
+      sink_->failed = true;
       FileError changed(FileErrc::SourceChanged);
       changed.path = source;
       return std::unexpected(std::move(changed));
     }
     const la_ssize_t written = ::archive_write_data(handle_, buffer_.get(), static_cast<std::size_t>(n));
-    if (written < 0) return std::unexpected(failure());
+    if (written < 0 || sink_->failed) return std::unexpected(failure());
     done += static_cast<std::uint64_t>(n);
   }
-  if (::archive_write_finish_entry(handle_) < ARCHIVE_WARN) return std::unexpected(failure());
+  if (::archive_write_finish_entry(handle_) < ARCHIVE_WARN || sink_->failed) return std::unexpected(failure());
   return {};
 }
 
 std::expected<void, FileError> ZipWriter::finish() {
-  if (::archive_write_close(handle_) != ARCHIVE_OK) return std::unexpected(failure());
+  if (::archive_write_close(handle_) != ARCHIVE_OK || sink_->failed) return std::unexpected(failure());
   return {};
 }
 
