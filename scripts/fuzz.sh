@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang 16 (AddressSanitizer + UndefinedBehaviorSanitizer) in
 # build-fuzz and runs each for a while: the automation protocol line, the launch arguments, the
-# catalogue parser, the persisted state document, the Trash records and mount table, PROPFIND answers
-# and the account store.
+# catalogue parser, the persisted state document, the Trash records and mount table, PROPFIND answers,
+# the account store, and the archive listing and extraction.
 #
 #   scripts/fuzz.sh [TARGET...]        (default: every fuzz target)
 #   FUZZ_SECONDS=600 scripts/fuzz.sh fuzz_i18n_catalogue
@@ -28,6 +28,8 @@ targets=(
   "fuzz_trash_info trash 4096"
   "fuzz_propfind remote 65536"
   "fuzz_account_store accounts 8192"
+  "fuzz_archive_listing archive 65536"
+  "fuzz_archive_extract archive 65536"
 )
 
 selected=()
@@ -80,6 +82,18 @@ for entry in "${selected[@]}"; do
   mkdir -p "$corpus" "$crashes"
   seeds=()
   [ -d "fuzz/$dir/seeds" ] && seeds=("fuzz/$dir/seeds")
+  # The archive targets start from the hostile corpus the archive tests keep; their inputs begin
+  # with one byte that picks the kind (0 ZIP, 1 TAR, 2 TAR.GZ).
+  if [ "$dir" = archive ]; then
+    seeds=("$build/seeds/archive")
+    mkdir -p "${seeds[0]}"
+    for f in apps/file-explorer/src/archive/tests/data/*; do
+      case "$f" in
+        *.zip) kind='\x00' ;; *.tar) kind='\x01' ;; *) kind='\x02' ;;
+      esac
+      { printf "$kind"; cat "$f"; } >"${seeds[0]}/$(basename "$f")"
+    done
+  fi
   echo "fuzz: $name for ${seconds}s (log: $log)"
   if ! "$build/bin/$name" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$corpus" "${seeds[@]}" >"$log" 2>&1; then

@@ -6,10 +6,10 @@ packages=(
   build-essential cmake ninja-build pkg-config clang clang-format
   libsdl2-dev libcairo2-dev libpango1.0-dev libgdk-pixbuf-2.0-dev libglib2.0-dev shared-mime-info
   nlohmann-json3-dev libsodium-dev libicu-dev libarchive-dev libcurl4-openssl-dev libexpat1-dev
-  libasio-dev libspdlog-dev libfmt-dev
+  libasio-dev libspdlog-dev libfmt-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libglib2.0-bin gvfs dbus-daemon e2fsprogs
-  fonts-inter fonts-dejavu-core xvfb xauth xdotool attr
+  fonts-inter fonts-dejavu-core xvfb xauth xdotool attr unzip zip libarchive-tools
   libssl-dev openssl apache2 rclone
 )
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,23 @@ void drag(AutomationClient& c, std::array<double, 2> from, std::array<double, 2>
     pointer(c, "move", from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f);
   }
   pointer(c, "release", to[0], to[1]);
+}
+
+void write_text(const std::filesystem::path& file, const std::string& content) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+}
+
+std::string read_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> sorted_names(const std::filesystem::path& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) out.push_back(e.path().filename().string());
+  std::ranges::sort(out);
+  return out;
 }
 
 void make_tree(const std::filesystem::path& folder, std::initializer_list<const char*> folders,

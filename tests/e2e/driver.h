@@ -39,6 +39,11 @@ void modified_click(AutomationClient& c, double x, double y, const std::vector<s
 // A press at `from`, motion in `steps` even steps to `to`, and a release there.
 void drag(AutomationClient& c, std::array<double, 2> from, std::array<double, 2> to, int steps = 4);
 
+// Small file helpers: a file with `content` (replaced), a file's whole text ("" when unreadable),
+// and the names in a folder, sorted (none when it cannot be read).
+void write_text(const std::filesystem::path& file, const std::string& content);
+std::string read_text(const std::filesystem::path& file);
+std::vector<std::string> sorted_names(const std::filesystem::path& folder);
 // Creates `folder` with the named subfolders and files; each file holds its own name.
 void make_tree(const std::filesystem::path& folder, std::initializer_list<const char*> folders,
                std::initializer_list<const char*> files);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -21,25 +20,12 @@ class Drop : public testing::Test {
   void SetUp() override {
     fs::create_directories(work() / "Docs");
     fs::create_directories(work() / "Music");
-    for (const char* name : {"a.txt", "b.txt", "c.txt"}) write(work() / name, name);
-    write(work() / "Docs/c.txt", "kept");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) write_text(work() / name, name);
+    write_text(work() / "Docs/c.txt", "kept");
     client_ = std::make_unique<AutomationClient>(home_, std::vector<std::string>{work().string()});
   }
 
   fs::path work() const { return home_.home() / "work"; }
-  static void write(const fs::path& file, const std::string& content) { std::ofstream(file) << content; }
-  static std::string read(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
-    std::ranges::sort(out);
-    return out;
-  }
 
   std::array<double, 2> centre(const std::string& id) {
     const auto r = rect_of(*client_, id);
@@ -58,9 +44,9 @@ class Drop : public testing::Test {
 TEST_F(Drop, FileDroppedOnAFolderRowMovesIntoIt) {
   drag_row("a.txt", row("Docs"));
   EXPECT_EQ(status_message(*client_), "Moved 1 item to “Docs”");
-  EXPECT_EQ(names_in(work() / "Docs"), (std::vector<std::string>{"a.txt", "c.txt"}));
+  EXPECT_EQ(sorted_names(work() / "Docs"), (std::vector<std::string>{"a.txt", "c.txt"}));
   EXPECT_FALSE(fs::exists(work() / "a.txt"));
-  EXPECT_EQ(read(work() / "Docs/a.txt"), "a.txt");
+  EXPECT_EQ(read_text(work() / "Docs/a.txt"), "a.txt");
   EXPECT_EQ(snapshot(*client_)["entry_count"], 4) << "the folder is reloaded";
 }
 
@@ -69,8 +55,8 @@ TEST_F(Drop, FolderDroppedOnItselfMovesNothing) {
   // Still inside the Docs row, but far enough for the drag to start.
   drag_row("Docs", {docs[0] + 60, docs[1] + 3});
   EXPECT_EQ(status_message(*client_), "Nothing to move");
-  EXPECT_EQ(names_in(work()), (std::vector<std::string>{"Docs", "Music", "a.txt", "b.txt", "c.txt"}));
-  EXPECT_EQ(names_in(work() / "Docs"), std::vector<std::string>{"c.txt"});
+  EXPECT_EQ(sorted_names(work()), (std::vector<std::string>{"Docs", "Music", "a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(sorted_names(work() / "Docs"), std::vector<std::string>{"c.txt"});
 }
 
 TEST_F(Drop, ThreeFilesWithOneClashMoveAllAndNeverReplace) {
@@ -84,10 +70,10 @@ TEST_F(Drop, ThreeFilesWithOneClashMoveAllAndNeverReplace) {
   // A plain press on one item of the selection drags all of it.
   drag_row("b.txt", row("Docs"));
   EXPECT_EQ(status_message(*client_), "Moved 3 items to “Docs”");
-  EXPECT_EQ(names_in(work() / "Docs"), (std::vector<std::string>{"a.txt", "b.txt", "c 2.txt", "c.txt"}));
-  EXPECT_EQ(names_in(work()), (std::vector<std::string>{"Docs", "Music"}));
-  EXPECT_EQ(read(work() / "Docs/c.txt"), "kept") << "a move never replaces";
-  EXPECT_EQ(read(work() / "Docs/c 2.txt"), "c.txt") << "it takes the next free name instead";
+  EXPECT_EQ(sorted_names(work() / "Docs"), (std::vector<std::string>{"a.txt", "b.txt", "c 2.txt", "c.txt"}));
+  EXPECT_EQ(sorted_names(work()), (std::vector<std::string>{"Docs", "Music"}));
+  EXPECT_EQ(read_text(work() / "Docs/c.txt"), "kept") << "a move never replaces";
+  EXPECT_EQ(read_text(work() / "Docs/c 2.txt"), "c.txt") << "it takes the next free name instead";
 }
 
 TEST_F(Drop, ThreeFilesWhereOneVanishedMoveTwoAndCountTheFailure) {
@@ -105,8 +91,8 @@ TEST_F(Drop, ThreeFilesWhereOneVanishedMoveTwoAndCountTheFailure) {
   pointer(*client_, "move", to[0], to[1]);
   pointer(*client_, "release", to[0], to[1]);
   EXPECT_EQ(status_message(*client_), "Moved 2 to “Docs” (1 failed)");
-  EXPECT_EQ(names_in(work() / "Docs"), (std::vector<std::string>{"a.txt", "c 2.txt", "c.txt"}));
-  EXPECT_EQ(read(work() / "Docs/c.txt"), "kept");
+  EXPECT_EQ(sorted_names(work() / "Docs"), (std::vector<std::string>{"a.txt", "c 2.txt", "c.txt"}));
+  EXPECT_EQ(read_text(work() / "Docs/c.txt"), "kept");
 }
 
 TEST_F(Drop, APlainClickInAMultiItemSelectionWithoutADragSelectsThatItemAlone) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -24,8 +23,8 @@ class Operations : public testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(work() / "Docs");
-    write(work() / "a.txt", "alpha");
-    write(work() / "b.txt", "beta");
+    write_text(work() / "a.txt", "alpha");
+    write_text(work() / "b.txt", "beta");
   }
   void start(std::vector<std::string> args = {}) {
     if (args.empty()) args.push_back(work().string());
@@ -34,20 +33,6 @@ class Operations : public testing::Test {
 
   fs::path work() const { return home_.home() / "work"; }
   fs::path trash_files() const { return home_.data() / "Trash" / "files"; }
-  static void write(const fs::path& file, const std::string& content) { std::ofstream(file) << content; }
-  static std::string read(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec)) out.push_back(e.path().filename().string());
-    std::ranges::sort(out);
-    return out;
-  }
   // Selects one entry alone through its row.
   void select(const std::string& name) {
     const auto r = rect_of(*client_, "file_row:" + name);
@@ -77,11 +62,11 @@ TEST_F(Operations, CopyAndPasteWithKeysTakeTheNextFreeName) {
   EXPECT_EQ(status_message(*client_), "Copied 1 item");
   press_key(*client_, "v", {"ctrl"});
   EXPECT_EQ(status_message(*client_), "Pasted 1 item");
-  EXPECT_EQ(read(work() / "a 2.txt"), "alpha");
-  EXPECT_EQ(read(work() / "a.txt"), "alpha") << "a copy never replaces";
+  EXPECT_EQ(read_text(work() / "a 2.txt"), "alpha");
+  EXPECT_EQ(read_text(work() / "a.txt"), "alpha") << "a copy never replaces";
   // Pasting a copy again makes another copy.
   press_key(*client_, "v", {"ctrl"});
-  EXPECT_EQ(read(work() / "a 3.txt"), "alpha");
+  EXPECT_EQ(read_text(work() / "a 3.txt"), "alpha");
 }
 
 TEST_F(Operations, CutAndPasteMovesAndEmptiesTheClipboard) {
@@ -90,7 +75,7 @@ TEST_F(Operations, CutAndPasteMovesAndEmptiesTheClipboard) {
   press_key(*client_, "x", {"ctrl"});
   ASSERT_EQ(open(work() / "Docs")["outcome"], "completed");
   press_key(*client_, "v", {"ctrl"});
-  EXPECT_EQ(names_in(work() / "Docs"), std::vector<std::string>{"b.txt"});
+  EXPECT_EQ(sorted_names(work() / "Docs"), std::vector<std::string>{"b.txt"});
   EXPECT_FALSE(fs::exists(work() / "b.txt"));
   auto again = invoke(*client_, kEffect, "files.paste", nullptr);
   EXPECT_EQ(again["outcome"], "failed");
@@ -109,7 +94,7 @@ TEST_F(Operations, APasteThatFailsForOneItemKeepsOnlyThatOneAfterACut) {
   auto pasted = invoke(*client_, kEffect, "files.paste", nullptr);
   EXPECT_EQ(pasted["outcome"], "failed");
   EXPECT_EQ(pasted["error"], "paste failed: " + (work() / "b.txt").string() + ": No such file or directory");
-  EXPECT_EQ(names_in(work() / "Docs"), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(sorted_names(work() / "Docs"), std::vector<std::string>{"a.txt"});
   // Only the failed item is still on the clipboard.
   pasted = invoke(*client_, kEffect, "files.paste", nullptr);
   EXPECT_EQ(pasted["error"], "paste failed: " + (work() / "b.txt").string() + ": No such file or directory");
@@ -121,13 +106,13 @@ TEST_F(Operations, DeleteMovesToTrashAndUndoBringsItBack) {
   press_key(*client_, "Delete");
   EXPECT_EQ(status_message(*client_), "Moved 1 item to Trash");
   EXPECT_FALSE(fs::exists(work() / "a.txt"));
-  EXPECT_EQ(names_in(trash_files()), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(sorted_names(trash_files()), std::vector<std::string>{"a.txt"});
   EXPECT_TRUE(fs::exists(home_.data() / "Trash" / "info" / "a.txt.trashinfo"));
 
   press_key(*client_, "z", {"ctrl"});
   EXPECT_EQ(status_message(*client_), "Restored 1 item");
-  EXPECT_EQ(read(work() / "a.txt"), "alpha");
-  EXPECT_TRUE(names_in(trash_files()).empty());
+  EXPECT_EQ(read_text(work() / "a.txt"), "alpha");
+  EXPECT_TRUE(sorted_names(trash_files()).empty());
   press_key(*client_, "z", {"ctrl"});
   EXPECT_EQ(status_message(*client_), "Undo is no longer available because Trash changed");
 }
@@ -149,13 +134,13 @@ TEST_F(Operations, TheTrashAsksBeforeDeletingForGood) {
   EXPECT_TRUE(has_state(dialog, "modal"));
   press_key(*client_, "Escape");
   EXPECT_TRUE(sheet().is_null());
-  EXPECT_EQ(names_in(trash_files()), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(sorted_names(trash_files()), (std::vector<std::string>{"a.txt", "b.txt"}));
 
   // Enter confirms.
   press_key(*client_, "Delete");
   press_key(*client_, "Enter");
   EXPECT_EQ(status_message(*client_), "Permanently deleted 1 item");
-  EXPECT_EQ(names_in(trash_files()), std::vector<std::string>{"b.txt"});
+  EXPECT_EQ(sorted_names(trash_files()), std::vector<std::string>{"b.txt"});
   EXPECT_FALSE(fs::exists(home_.data() / "Trash" / "info" / "a.txt.trashinfo"));
 
   // Empty Trash asks too, and counts what it removed.
@@ -165,7 +150,7 @@ TEST_F(Operations, TheTrashAsksBeforeDeletingForGood) {
   EXPECT_EQ(dialog["name"], "Empty Trash?");
   press_key(*client_, "Enter");
   EXPECT_EQ(status_message(*client_), "Emptied Trash (1)");
-  EXPECT_TRUE(names_in(trash_files()).empty());
+  EXPECT_TRUE(sorted_names(trash_files()).empty());
   ASSERT_EQ(folder("empty-trash")["outcome"], "completed");
   press_key(*client_, "Enter");
   EXPECT_EQ(status_message(*client_), "Trash is already empty");
@@ -178,29 +163,29 @@ TEST_F(Operations, RestoreAndPurgeWorkOnlyInTheTrash) {
   EXPECT_EQ(entry("restore", work() / "Docs")["outcome"], "not_handled");
   ASSERT_EQ(open(trash_files())["outcome"], "completed");
 
-  write(work() / "b.txt", "someone else's");  // the original place is taken meanwhile
+  write_text(work() / "b.txt", "someone else's");  // the original place is taken meanwhile
   EXPECT_EQ(entry("restore", trash_files() / "b.txt")["outcome"], "failed");
-  EXPECT_EQ(read(work() / "b.txt"), "someone else's") << "a restore never replaces";
-  EXPECT_EQ(names_in(trash_files()), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(read_text(work() / "b.txt"), "someone else's") << "a restore never replaces";
+  EXPECT_EQ(sorted_names(trash_files()), (std::vector<std::string>{"a.txt", "b.txt"}));
 
   EXPECT_EQ(entry("restore", trash_files() / "a.txt")["outcome"], "completed");
   EXPECT_EQ(status_message(*client_), "Restored 1 item");
-  EXPECT_EQ(read(work() / "a.txt"), "alpha");
+  EXPECT_EQ(read_text(work() / "a.txt"), "alpha");
   EXPECT_EQ(entry("purge", trash_files() / "b.txt")["outcome"], "completed");
-  EXPECT_TRUE(names_in(trash_files()).empty());
+  EXPECT_TRUE(sorted_names(trash_files()).empty());
 }
 
 TEST_F(Operations, NewFileFromTemplateCopiesItUnderItsOwnName) {
   const fs::path templates = home_.home() / "Vorlagen";
   fs::create_directories(templates);
-  write(templates / "Letter.odt", "template body");
-  write(templates / ".hidden", "not offered");
+  write_text(templates / "Letter.odt", "template body");
+  write_text(templates / ".hidden", "not offered");
   home_.env()["XDG_TEMPLATES_DIR"] = templates.string();
   start();
   EXPECT_EQ(invoke(*client_, kEffect, "files.new-from-template", "Letter")["outcome"], "completed");
-  EXPECT_EQ(read(work() / "Letter.odt"), "template body");
+  EXPECT_EQ(read_text(work() / "Letter.odt"), "template body");
   EXPECT_EQ(invoke(*client_, kEffect, "files.new-from-template", "Letter")["outcome"], "completed");
-  EXPECT_EQ(read(work() / "Letter 2.odt"), "template body");
+  EXPECT_EQ(read_text(work() / "Letter 2.odt"), "template body");
   auto missing = invoke(*client_, kEffect, "files.new-from-template", "hidden");
   EXPECT_EQ(missing["error"], "the template is no longer available");
 }
@@ -209,13 +194,13 @@ TEST_F(Operations, TheTerminalOpensInTheShownFolder) {
   const fs::path bin = home_.home() / "bin";
   fs::create_directories(bin);
   const fs::path record = home_.home() / "terminal-ran-in";
-  write(bin / "terminal", "#!/bin/sh\npwd > '" + record.string() + "'\n");
+  write_text(bin / "terminal", "#!/bin/sh\npwd > '" + record.string() + "'\n");
   fs::permissions(bin / "terminal", fs::perms::owner_all);
   home_.env()["PATH"] = bin.string() + ":/usr/bin:/bin";
   start();
   EXPECT_EQ(folder("terminal")["outcome"], "completed");
   for (int i = 0; i < 100 && !fs::exists(record); ++i) client_->request({{"op", "wait"}, {"ms", 20}});
-  EXPECT_EQ(read(record), work().string() + "\n");
+  EXPECT_EQ(read_text(record), work().string() + "\n");
 }
 
 TEST_F(Operations, WithoutATerminalTheActionSaysWhy) {

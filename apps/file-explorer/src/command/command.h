@@ -173,6 +173,9 @@ struct CloseSheet {};
 struct ClearSelection {};
 // Every primary release: a drag candidate lives from its press to the next release.
 struct DisarmDrag {};
+// Extract archive while browsing inside it: the archive being browsed, next to itself. (Extract
+// takes the selected archives, which inside an archive is refused.)
+struct ExtractBrowsedArchive {};
 // The open sheet's action button (or Enter while it is open).
 struct RunSheetAction {};
 // Primary + L: edit the location in the path bar.
@@ -203,7 +206,7 @@ using Command =
                  cmd::FreeLocalSpace, cmd::EvictDestructive, cmd::RetryTransfer, cmd::ShowProperties,
                  cmd::ShowAvailability, cmd::ShowSharing, cmd::ShowHistory, cmd::CreateShareLink, cmd::ChangeShare,
                  cmd::HistoryChange, cmd::MergeReview, cmd::CloseSheet, cmd::ClearSelection, cmd::DisarmDrag,
-                 cmd::RunSheetAction, cmd::EditLocation, cmd::EditRename, cmd::SetSortKey>;
+                 cmd::ExtractBrowsedArchive, cmd::RunSheetAction, cmd::EditLocation, cmd::EditRename, cmd::SetSortKey>;
 
 // The explorer's command queue: a single-thread shared FIFO that child widgets push onto and the
 // root drains in order after routing each event.

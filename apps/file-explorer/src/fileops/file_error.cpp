@@ -40,6 +40,13 @@ FileError FileError::inspect_failed(std::filesystem::path path, int error) {
   return e;
 }
 
+FileError FileError::archive_library(std::string detail, std::filesystem::path path) {
+  FileError e(FileErrc::ArchiveLibrary);
+  e.detail = std::move(detail);
+  e.path = std::move(path);
+  return e;
+}
+
 std::string describe(const FileErrorCause& e) {
   switch (e.code) {
     case FileErrc::System:
@@ -96,6 +103,34 @@ std::string describe(const FileErrorCause& e) {
       return tr_args("files-restore-collision", {{"path", path_text(e.path)}});
     case FileErrc::RestoreRecordUnsafe:
       return tr_args("files-restore-record-unsafe", {{"path", path_text(e.path)}});
+    case FileErrc::ArchiveTooManyEntries:
+      return "archive has too many entries";
+    case FileErrc::ArchiveSizeOverflow:
+      return "archive size overflow";
+    case FileErrc::ArchiveTooLarge:
+      return "archive expands beyond the safety limit";
+    case FileErrc::EntryEscapes:
+      return "archive entry escapes its destination";
+    case FileErrc::EntryEmpty:
+      return "empty archive entry";
+    case FileErrc::EntryOversized:
+      return "archive entry is longer than its declared size";
+    case FileErrc::TruncatedZipEntry:
+      return "truncated ZIP entry";
+    case FileErrc::TruncatedTarEntry:
+      return "truncated TAR entry";
+    case FileErrc::DestinationExists:
+      return "the destination already exists";
+    case FileErrc::DestinationNoName:
+      return "destination has no name";
+    case FileErrc::ExtractionFolderExhausted:
+      return "could not reserve a temporary extraction folder";
+    case FileErrc::PathNoName:
+      return "path has no file name";
+    case FileErrc::ArchiveLibrary:
+      return e.detail;
+    case FileErrc::SourceChanged:
+      return "a file changed while it was being compressed";
   }
   return system_text(e.sys);
 }
@@ -113,6 +148,12 @@ std::string describe(const FileError& e) {
       case LeftoverKind::RestorationFailed:
         text += "; source restoration failed: " + describe(left.cause) + "; staged data retained at " +
                 path_text(left.where);
+        break;
+      case LeftoverKind::ExtractionRetained:
+        text += "; temporary extraction folder retained at " + path_text(left.where) + ": " + describe(left.cause);
+        break;
+      case LeftoverKind::PartialZipRetained:
+        text += "; partial archive retained at " + path_text(left.where) + ": " + describe(left.cause);
         break;
     }
   }

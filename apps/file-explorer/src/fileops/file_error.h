@@ -43,6 +43,21 @@ enum class FileErrc : std::uint8_t {
   TrashRecordMissing,       // the stored file `path` has no usable record in the trash
   RestoreCollision,         // the restore target `path` is taken; nothing was moved
   RestoreRecordUnsafe,      // the record names `path`, which is relative or has "." or ".." in it
+  // Archives.
+  ArchiveTooManyEntries,
+  ArchiveSizeOverflow,
+  ArchiveTooLarge,  // the declared sizes add up to more than the expansion limit
+  EntryEscapes,     // an entry path that is absolute or climbs with ".."
+  EntryEmpty,
+  EntryOversized,  // an entry yields more bytes than its header declares
+  TruncatedZipEntry,
+  TruncatedTarEntry,
+  DestinationExists,
+  DestinationNoName,
+  ExtractionFolderExhausted,
+  PathNoName,
+  ArchiveLibrary,  // the archive library's (or ZIP directory reader's) own text is in `detail`
+  SourceChanged,   // a file shrank while it was being compressed
 };
 
 // What a failed clean-up left on disk; appended to the error that caused the clean-up, so that the
@@ -51,6 +66,8 @@ enum class LeftoverKind : std::uint8_t {
   StagingRetained,     // "; private staging retained at <path>: <cause>"
   QuarantineRetained,  // "; partial source quarantine retained at <path>: <cause>"
   RestorationFailed,   // "; source restoration failed: <cause>; staged data retained at <path>"
+  ExtractionRetained,  // "; temporary extraction folder retained at <path>: <cause>"
+  PartialZipRetained,  // "; partial archive retained at <path>: <cause>"
 };
 
 struct FileError;
@@ -83,6 +100,7 @@ struct FileError : FileErrorCause {
   static FileError system(int error, std::filesystem::path path = {});
   static FileError named(FileErrc code, std::string name, std::filesystem::path path = {});
   static FileError inspect_failed(std::filesystem::path path, int error);
+  static FileError archive_library(std::string detail, std::filesystem::path path = {});
 
   // The cause alone, for an error that becomes a leftover's reason.
   const FileErrorCause& cause() const { return *this; }

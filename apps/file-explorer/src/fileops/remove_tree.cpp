@@ -80,4 +80,9 @@ std::expected<void, FileError> remove_tree(const Path& path, TreeOwner owner) {
   return remove_at(parent_fd.get(), name.native(), path, owner);
 }
 
+std::expected<void, FileError> remove_tree_at(int parent_fd, const std::string& name, const Path& path,
+                                              TreeOwner owner) {
+  return remove_at(parent_fd, name, path, owner);
+}
+
 }  // namespace fe

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <string>
 
 #include "fileops/file_error.h"
 
@@ -20,5 +21,9 @@ enum class TreeOwner : std::uint8_t {
 // refusal stops the removal with the system's error on the item that refused; what was removed
 // before stays removed.
 std::expected<void, FileError> remove_tree(const std::filesystem::path& path, TreeOwner owner);
+
+// The same for the item `name` inside the folder open on `parent_fd`; `path` names it in errors.
+std::expected<void, FileError> remove_tree_at(int parent_fd, const std::string& name, const std::filesystem::path& path,
+                                              TreeOwner owner);
 
 }  // namespace fe

@@ -1,5 +1,6 @@
 #include "files_app/command_executor.h"
 
+#include "files_app/archive_commands.h"
 #include "files_app/clipboard_commands.h"
 #include "files_app/command_context.h"
 #include "files_app/drag_commands.h"
@@ -27,6 +28,14 @@ using ReadOnlyGuarded = KindList<cmd::OpenTerminal, cmd::NewFolder, cmd::BeginRe
                                  cmd::MoveToTrash, cmd::Copy, cmd::Cut, cmd::Paste, cmd::Extract,
                                  cmd::CompressSelection, cmd::NewFileFromTemplate, cmd::ArmDrag, cmd::StartDrag>;
 
+// A kind is built once it has its handler; it must then leave the list of kinds not built yet.
+static_assert(UnbuiltKinds::none_taken_by<NavigationCommands> && UnbuiltKinds::none_taken_by<SelectionCommands> &&
+                  UnbuiltKinds::none_taken_by<ViewCommands> && UnbuiltKinds::none_taken_by<FileCommands> &&
+                  UnbuiltKinds::none_taken_by<ClipboardCommands> && UnbuiltKinds::none_taken_by<TrashCommands> &&
+                  UnbuiltKinds::none_taken_by<ArchiveCommands> && UnbuiltKinds::none_taken_by<SheetCommands> &&
+                  UnbuiltKinds::none_taken_by<FavouriteCommands> && UnbuiltKinds::none_taken_by<DragCommands>,
+              "a kind with a handler is still listed as not built");
+
 // Steps that change nothing shown, so the layout is not rebuilt for them.
 using Unseen = KindList<cmd::EditRename, cmd::DisarmDrag>;
 
@@ -43,8 +52,8 @@ bool execute_command(CommandContext& ctx, const Command& command) {
   }
   const bool applied =
       std::visit(Dispatch{NavigationCommands{ctx}, SelectionCommands{ctx}, ViewCommands{ctx}, FileCommands{ctx},
-                          ClipboardCommands{ctx}, TrashCommands{ctx}, SheetCommands{ctx}, FavouriteCommands{ctx},
-                          DragCommands{ctx}, UnbuiltCommands{}},
+                          ClipboardCommands{ctx}, TrashCommands{ctx}, ArchiveCommands{ctx}, SheetCommands{ctx},
+                          FavouriteCommands{ctx}, DragCommands{ctx}, UnbuiltCommands{}},
                  command);
   const bool unseen = std::visit([](const auto& c) { return Unseen::contains<std::decay_t<decltype(c)>>; }, command);
   if (!unseen) ctx.explorer.mark_structure_dirty();

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "archive/archive_browser.h"
 #include "fileops/create_folder.h"
 #include "fileops/names.h"
 #include "fileops/open_item.h"
@@ -257,12 +258,23 @@ void Explorer::clear_status() {
 
 std::vector<FileEntry> Explorer::list_for_display(const std::filesystem::path& path,
                                                   std::optional<std::string>& error) const {
-  auto listed = list_folder(path, in_workspace(path, workspace_roots()));
-  if (!listed) {
-    error = listed.error().message();
-    return {};
+  std::vector<FileEntry> entries;
+  // A folder inside an archive is read from the archive's listing, kept while the file is the same.
+  if (auto location = archive_location(path)) {
+    auto listed = list_archive_folder(*location);
+    if (!listed) {
+      error = describe(listed.error());
+      return {};
+    }
+    entries = std::move(*listed);
+  } else {
+    auto listed = list_folder(path, in_workspace(path, workspace_roots()));
+    if (!listed) {
+      error = listed.error().message();
+      return {};
+    }
+    entries = std::move(*listed);
   }
-  std::vector<FileEntry> entries = std::move(*listed);
   if (!state_.show_hidden) remove_hidden_entries(entries);
   sort_entries(entries, state_.sort_key, state_.sort_order);
   return entries;
@@ -322,6 +334,18 @@ void Explorer::refresh() {
 }
 
 void Explorer::open_path(const std::filesystem::path& path) {
+  // Inside an archive only folders open; a file would have to be extracted first.
+  if (auto location = archive_location(path)) {
+    auto folder = is_archive_folder(*location);
+    if (!folder) {
+      set_status(describe(folder.error()));
+    } else if (*folder) {
+      navigate_to(path);
+    } else {
+      set_status(tr("files-archive-open-after-extract"));
+    }
+    return;
+  }
   // Only a file goes to the desktop opener. Anything else (a folder, a missing path, a link loop, a
   // device) is shown like a folder, and the load error page says what is wrong with it.
   std::error_code ec;

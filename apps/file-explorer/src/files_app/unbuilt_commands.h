@@ -14,16 +14,16 @@ template <class... Kinds>
 struct KindList {
   template <class T>
   static constexpr bool contains = (std::is_same_v<T, Kinds> || ...);
+  // Whether `Handler` takes none of the kinds.
+  template <class Handler>
+  static constexpr bool none_taken_by = (!std::is_invocable_v<Handler, const Kinds&> && ...);
 };
 
 using UnbuiltKinds =
-    KindList<cmd::OpenMenu, cmd::ShowShortcuts, cmd::OpenTerminal, cmd::MoveToTrash, cmd::UndoTrash, cmd::Paste,
-             cmd::Extract, cmd::CompressSelection, cmd::SendNearby, cmd::NearbyChooseDevice,
-             cmd::NearbyChooseDestination, cmd::NearbyAccept, cmd::NearbyRetry, cmd::NearbyCancel, cmd::OpenContextMenu,
-             cmd::NewFileFromTemplate, cmd::Restore, cmd::ConfirmPermanentDelete, cmd::Purge, cmd::EmptyTrash,
-             cmd::KeepOffline, cmd::AutomaticStorage, cmd::FreeLocalSpace, cmd::EvictDestructive, cmd::RetryTransfer,
-             cmd::ShowProperties, cmd::ShowAvailability, cmd::ShowSharing, cmd::ShowHistory, cmd::CreateShareLink,
-             cmd::ChangeShare, cmd::HistoryChange, cmd::MergeReview, cmd::CloseSheet>;
+    KindList<cmd::OpenMenu, cmd::SendNearby, cmd::NearbyChooseDevice, cmd::NearbyChooseDestination, cmd::NearbyAccept,
+             cmd::NearbyRetry, cmd::NearbyCancel, cmd::OpenContextMenu, cmd::KeepOffline, cmd::AutomaticStorage,
+             cmd::FreeLocalSpace, cmd::EvictDestructive, cmd::RetryTransfer, cmd::ShowAvailability, cmd::ShowSharing,
+             cmd::ShowHistory, cmd::CreateShareLink, cmd::ChangeShare, cmd::HistoryChange, cmd::MergeReview>;
 
 struct UnbuiltCommands {
   template <class Kind>

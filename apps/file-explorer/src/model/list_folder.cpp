@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "model/archive_kind.h"
 #include "model/collab_attributes.h"
 #include "model/dir_reader.h"
 #include "model/local_time_cache.h"
@@ -45,8 +46,23 @@ std::expected<std::vector<FileEntry>, std::error_code> list_folder(const std::fi
   return entries;
 }
 
-std::optional<ArchiveLocation> archive_location(const std::filesystem::path& /*path*/) {
-  return std::nullopt;
+std::optional<ArchiveLocation> archive_location(const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> below;  // the components stripped so far, nearest last
+  std::filesystem::path candidate = path;
+  while (true) {
+    const std::filesystem::path name = candidate.filename();
+    struct stat st;
+    // Only names that announce an archive cost a stat; the archive itself may be reached through a link.
+    if (!name.empty() && is_archive(name) && ::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      ArchiveLocation location{candidate, {}};
+      for (auto it = below.rbegin(); it != below.rend(); ++it) location.inner /= *it;
+      return location;
+    }
+    std::filesystem::path parent = candidate.parent_path();
+    if (parent == candidate || parent.empty()) return std::nullopt;
+    if (!name.empty()) below.push_back(name);
+    candidate = std::move(parent);
+  }
 }
 
 }  // namespace fe

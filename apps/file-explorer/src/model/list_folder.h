@@ -26,8 +26,9 @@ struct ArchiveLocation {
   std::filesystem::path inner;
 };
 
-// The archive that `path` lies in, if any. Archive folders are browsed through the archives module;
-// until it is linked into the model every path is taken as an ordinary folder.
+// The archive that `path` lies in, if any: `path` itself or its nearest ancestor that is an existing
+// regular file (links followed) whose name announces an archive (`archive_kind`); `inner` is the rest
+// of `path` below it. Archive folders are listed through the archives module.
 std::optional<ArchiveLocation> archive_location(const std::filesystem::path& path);
 
 }  // namespace fe

@@ -9,7 +9,7 @@ std::optional<Command> toolbar_command_for(const vemo_actions::ControlInvocation
   if (unit == kBackUnit) return cmd::GoBack{};
   if (unit == kForwardUnit) return cmd::GoForward{};
   if (unit == kUpUnit) return cmd::GoUp{};
-  if (unit == kExtractUnit) return cmd::Extract{};
+  if (unit == kExtractUnit) return cmd::ExtractBrowsedArchive{};
   if (unit == kViewMenuUnit) return cmd::OpenMenu{};
   const vemo_actions::ActionBinding view_mode(kViewModeUnit);
   if (unit == view_mode.unit_for(kViewModeList)) return cmd::SetViewMode{ViewMode::List};

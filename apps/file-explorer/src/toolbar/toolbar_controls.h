@@ -10,7 +10,7 @@
 //   files.view-mode         "view-mode:list"/":grid" SetViewMode (option "list" / "grid")
 //   files.sort_menu         "sort-menu"             the root opens the sort menu below the button
 //   files.view_menu         "view-menu"             OpenMenu (the view-options menu below the button)
-//   files.archive.extract   "extract"               Extract
+//   files.archive.extract   "extract"               ExtractBrowsedArchive
 //
 // The same path serves a pointer click, a key press on the focused control and an automation
 // "vemo.ui.control.invoke" with the control id.

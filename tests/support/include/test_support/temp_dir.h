@@ -22,11 +22,12 @@ namespace test_support {
 
 class TempDir {
  public:
-  // Made as `<prefix>-XXXXXX` in $TMPDIR (when absolute) or /tmp.
-  explicit TempDir(std::string_view prefix = "fe-test") {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/" + std::string(prefix) + "-XXXXXX";
+  // Made as `<prefix>-XXXXXX` in `base`, else in $TMPDIR (when absolute) or /tmp.
+  explicit TempDir(std::string_view prefix = "fe-test", const std::filesystem::path& base = {}) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string folder =
+        !base.empty() ? base.string() : std::string(tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp");
+    std::string pattern = folder + "/" + std::string(prefix) + "-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::system_category(), "mkdtemp");
     path_ = pattern;
   }

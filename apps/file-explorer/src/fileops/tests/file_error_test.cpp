@@ -23,6 +23,7 @@ TEST(FileError, DescribesEachKindWithItsText) {
   };
   FileError opener(FileErrc::OpenerFailed);
   opener.detail = "no application for this file";
+  const FileError unreadable = FileError::archive_library("Unrecognized archive format", "/d/a.zip");
   const Case cases[] = {
       {FileError::system(EACCES, "/x"), "Permission denied"},
       {FileErrc::NameEmpty, "Name cannot be empty"},
@@ -61,6 +62,20 @@ TEST(FileError, DescribesEachKindWithItsText) {
        "Cannot restore to “/h/a.txt”: something with that name is already there"},
       {FileError::named(FileErrc::RestoreRecordUnsafe, "", "/h/../etc/a"),
        "Cannot restore to “/h/../etc/a”: the Trash record does not name a plain absolute location"},
+      {FileErrc::ArchiveTooManyEntries, "archive has too many entries"},
+      {FileErrc::ArchiveSizeOverflow, "archive size overflow"},
+      {FileErrc::ArchiveTooLarge, "archive expands beyond the safety limit"},
+      {FileErrc::EntryEscapes, "archive entry escapes its destination"},
+      {FileErrc::EntryEmpty, "empty archive entry"},
+      {FileErrc::EntryOversized, "archive entry is longer than its declared size"},
+      {FileErrc::TruncatedZipEntry, "truncated ZIP entry"},
+      {FileErrc::TruncatedTarEntry, "truncated TAR entry"},
+      {FileErrc::DestinationExists, "the destination already exists"},
+      {FileErrc::DestinationNoName, "destination has no name"},
+      {FileErrc::ExtractionFolderExhausted, "could not reserve a temporary extraction folder"},
+      {FileErrc::PathNoName, "path has no file name"},
+      {FileErrc::SourceChanged, "a file changed while it was being compressed"},
+      {unreadable, "Unrecognized archive format"},
   };
   for (const Case& c : cases) EXPECT_EQ(describe(c.error), c.text);
 }
@@ -86,6 +101,18 @@ TEST(FileError, LeftoversFollowTheCauseInOrder) {
   EXPECT_EQ(describe(quarantined),
             "Input/output error; partial source quarantine retained at /s/.vemo-transfer-source-3: Directory not "
             "empty");
+
+  FileError extraction(FileErrc::TruncatedTarEntry);
+  extraction.leftovers.push_back(
+      {LeftoverKind::ExtractionRetained, "/d/.a.extracting-7-0", FileError::system(EBUSY, "/d/.a.extracting-7-0/m")});
+  EXPECT_EQ(
+      describe(extraction),
+      "truncated TAR entry; temporary extraction folder retained at /d/.a.extracting-7-0: Device or resource busy");
+
+  FileError compression = FileError::system(ENOSPC, "/d/a.zip.part");
+  compression.leftovers.push_back({LeftoverKind::PartialZipRetained, "/d/a.zip.part", FileError::system(EROFS)});
+  EXPECT_EQ(describe(compression),
+            "No space left on device; partial archive retained at /d/a.zip.part: Read-only file system");
 }
 
 }  // namespace

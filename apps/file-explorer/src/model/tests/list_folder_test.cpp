@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "model/archive_kind.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_dir.h"
 
@@ -138,9 +139,70 @@ TEST(ListFolder, EmptyFolderAndRootPath) {
   EXPECT_EQ(it->path.native(), "/tmp");  // no doubled slash
 }
 
-TEST(ArchiveLocation, OrdinaryFoldersAreNotArchives) {
+TEST(ArchiveKind, DecidedByTheNameAlone) {
+  struct Case {
+    const char* name;
+    std::optional<ArchiveKind> kind;
+  };
+  const Case cases[] = {
+      {"photos.zip", ArchiveKind::Zip},
+      {"PHOTOS.ZIP", ArchiveKind::Zip},
+      {"backup.tar", ArchiveKind::Tar},
+      {"backup.TaR", ArchiveKind::Tar},
+      {"backup.tgz", ArchiveKind::TarGz},
+      {"backup.tar.gz", ArchiveKind::TarGz},
+      {"backup.TAR.Gz", ArchiveKind::TarGz},
+      {"a.b.tar.gz", ArchiveKind::TarGz},
+      {"notes.gz", std::nullopt},  // gzip of something other than a TAR
+      {"tar.gz", std::nullopt},    // "tar" is the stem, not its extension
+      {".zip", std::nullopt},      // a hidden name without extension
+      {".tar.gz", std::nullopt},
+      {"zip", std::nullopt},
+      {"photos.zip.txt", std::nullopt},
+      {"photos.zipx", std::nullopt},
+      {"photos.", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(archive_kind(c.name), c.kind) << c.name;
+    EXPECT_EQ(is_archive(std::filesystem::path("/some/folder") / c.name), c.kind.has_value()) << c.name;
+  }
+}
+
+TEST(ArchiveLocation, FindsTheNearestArchiveFileOnThePath) {
   TempDir dir;
-  EXPECT_FALSE(archive_location(dir.path()).has_value());
+  dir.file("photos.zip", "not read here");
+  dir.file("Backup.TAR.GZ");
+  dir.folder("folder.zip/inner");  // a folder with an archive's name is a folder
+  dir.folder("plain");
+  std::filesystem::create_symlink("photos.zip", dir / "link.zip");
+
+  struct Case {
+    std::filesystem::path path;
+    std::optional<std::filesystem::path> archive;
+    std::filesystem::path inner;
+  };
+  const Case cases[] = {
+      {dir / "photos.zip", dir / "photos.zip", ""},
+      {dir / "photos.zip/", dir / "photos.zip", ""},
+      {dir / "photos.zip/2019", dir / "photos.zip", "2019"},
+      {dir / "photos.zip/2019/Coast/img.jpg", dir / "photos.zip", "2019/Coast/img.jpg"},
+      {dir / "photos.zip/inner.zip/x", dir / "photos.zip", "inner.zip/x"},  // nested archives are entries
+      {dir / "Backup.TAR.GZ/a", dir / "Backup.TAR.GZ", "a"},
+      {dir / "link.zip/a", dir / "link.zip", "a"},  // the archive may be reached through a link
+      {dir / "folder.zip/inner", std::nullopt, ""},
+      {dir / "plain", std::nullopt, ""},
+      {dir / "missing.zip/a", std::nullopt, ""},
+      {dir.path(), std::nullopt, ""},
+      {"/", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    const auto found = archive_location(c.path);
+    ASSERT_EQ(found.has_value(), c.archive.has_value()) << c.path;
+    if (!found) continue;
+    EXPECT_EQ(found->archive, *c.archive) << c.path;
+    EXPECT_EQ(found->inner, c.inner) << c.path;
+  }
 }
 
 }  // namespace

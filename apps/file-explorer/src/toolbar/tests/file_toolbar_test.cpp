@@ -245,7 +245,7 @@ TEST(ToolbarControls, UnitsMapToCommands) {
       {"back", Command(cmd::GoBack{}).index()},
       {"forward", Command(cmd::GoForward{}).index()},
       {"up", Command(cmd::GoUp{}).index()},
-      {"extract", Command(cmd::Extract{}).index()},
+      {"extract", Command(cmd::ExtractBrowsedArchive{}).index()},
       {"view-menu", Command(cmd::OpenMenu{}).index()},
       {"view-mode:grid", Command(cmd::SetViewMode{ViewMode::Grid}).index()},
       {"sort-menu", std::nullopt},
