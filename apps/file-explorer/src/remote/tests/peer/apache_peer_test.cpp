@@ -19,7 +19,6 @@ namespace {
 
 using accounts::status::SyncState;
 using testing::AccountSpec;
-using testing::log_lines;
 using testing::PeerEnv;
 using testing::TestAccounts;
 
@@ -81,7 +80,10 @@ class ApachePeer : public ::testing::Test {
     EXPECT_FALSE(result.has_value());
     return result ? RemoteFault::UnexpectedStatus : result.error().fault;
   }
-  std::vector<std::string> log(const std::string& token) const { return log_lines(env("access_log"), token); }
+  // The access log's lines holding `token`, waiting for the first `at_least` to be written.
+  std::vector<std::string> log(const std::string& token, std::size_t at_least = 1) const {
+    return testing::awaited_log_lines(env("access_log"), token, at_least);
+  }
 
   TestAccounts accounts_;
   process_support::TempFolder local_{"remote-apache-"};
@@ -228,7 +230,7 @@ TEST_F(ApachePeer, ARedirectIsNotFollowed) {
     EXPECT_EQ(result.error().http_status, 302);
   }
   // One request each, and none at the redirect's target.
-  EXPECT_EQ(log("/redirect/" + folder_ + "/").size(), 2u);
+  EXPECT_EQ(log("/redirect/" + folder_ + "/", 2).size(), 2u);
   if (elsewhere) {
     EXPECT_EQ((*elsewhere)->connections(), 0);
   } else {
@@ -278,7 +280,7 @@ TEST_F(ApachePeer, NeverReplacesALocalFile) {
   add_webdav("plain");
   EXPECT_EQ(fault_of(run("plain", "download", {"a.txt"})), RemoteFault::LocalExists);
   EXPECT_EQ(read_file(local_.path() / "a.txt"), "local");
-  EXPECT_TRUE(log("\"GET /" + folder_ + "/a.txt ").empty());
+  EXPECT_TRUE(log("\"GET /" + folder_ + "/a.txt ", 0).empty());
 }
 
 }  // namespace

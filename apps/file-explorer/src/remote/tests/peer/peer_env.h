@@ -5,11 +5,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -74,6 +76,18 @@ inline std::vector<std::string> log_lines(const std::string& file, const std::st
     if (line.find(token) != std::string::npos) lines.push_back(line);
   }
   return lines;
+}
+
+// The lines of `token` once there are at least `at_least` of them, or after five seconds: the
+// server writes its log line after the answer is sent, so a client can read the log before it.
+inline std::vector<std::string> awaited_log_lines(const std::string& file, const std::string& token,
+                                                  std::size_t at_least) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    auto lines = log_lines(file, token);
+    if (lines.size() >= at_least || std::chrono::steady_clock::now() >= deadline) return lines;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 }  // namespace fe::remote::testing
