@@ -412,6 +412,18 @@ void unreplicated(Pen& p) {
   p.stroke();
 }
 
+void link_arrow(Pen& p) {
+  p.move(6, 19).line(6, 13).arc(11, 13, 5, 180, 270).line(17.5, 8);
+  p.polyline({{14, 4.5}, {17.5, 8}, {14, 11.5}});
+  p.stroke();
+}
+
+void broken_link(Pen& p) {
+  link_arrow(p);
+  p.segment(4, 4, 20, 20);
+  p.stroke();
+}
+
 void local(Pen& p) {
   p.rounded(5, 5, 19, 15.5, 1.5);
   p.segment(3, 19, 21, 19);
@@ -557,6 +569,10 @@ void draw_icon(Painter& painter, Icon icon, const Rect& box, Color color, double
       return unreplicated(p);
     case Icon::Local:
       return local(p);
+    case Icon::Link:
+      return link_arrow(p);
+    case Icon::BrokenLink:
+      return broken_link(p);
   }
 }
 

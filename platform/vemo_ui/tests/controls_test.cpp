@@ -348,7 +348,7 @@ TEST_F(AutocompleteFixture, NavigateAndSubmitHighlighted) {
   env.type(field, "o");
   env.key(field, Key::Down);
   EXPECT_EQ(field.highlighted(), 0u);
-  env.key(field, Key::Tab);
+  env.key(field, Key::Down);
   EXPECT_EQ(field.highlighted(), 1u);
   env.key(field, Key::Down);  // wraps
   EXPECT_EQ(field.highlighted(), 0u);
@@ -371,13 +371,38 @@ TEST_F(AutocompleteFixture, EnterWithoutHighlightSubmitsTheText) {
   EXPECT_EQ(field.take_submitted(), "~/Dx");
 }
 
-TEST_F(AutocompleteFixture, EscapeClosesTheListThenCancels) {
+TEST_F(AutocompleteFixture, TabTakesTheHighlightedCompletionIntoTheText) {
+  env.key(field, Key::End);
+  env.type(field, "o");
+  env.key(field, Key::Down);
+  env.key(field, Key::Down);
+  asked.clear();
+  EXPECT_EQ(env.key(field, Key::Tab), EventResult::Consumed);
+  EXPECT_EQ(field.text(), "~/Downloads/") << "a folder keeps a trailing slash";
+  EXPECT_EQ(field.take_submitted(), std::nullopt) << "nothing is opened yet";
+  EXPECT_EQ(asked, std::vector<std::string>{"~/Downloads/"}) << "the list follows the new text";
+  // With nothing highlighted Tab takes the first completion.
+  field.set_text("~/De");
+  env.key(field, Key::End);
+  env.type(field, "s");
+  env.key(field, Key::Tab);
+  EXPECT_EQ(field.text(), "~/Desktop/");
+}
+
+TEST_F(AutocompleteFixture, EscapeLeavesAtOnceUnlessACompletionIsChosen) {
   env.key(field, Key::End);
   env.type(field, "e");
   ASSERT_TRUE(field.is_list_open());
   env.key(field, Key::Escape);
   EXPECT_FALSE(field.is_list_open());
-  EXPECT_FALSE(field.take_cancelled());
+  EXPECT_TRUE(field.take_cancelled()) << "nothing chosen: the list and the field close in one press";
+
+  env.type(field, "s");
+  ASSERT_TRUE(field.is_list_open());
+  env.key(field, Key::Down);
+  env.key(field, Key::Escape);
+  EXPECT_FALSE(field.is_list_open());
+  EXPECT_FALSE(field.take_cancelled()) << "a chosen completion is dropped first";
   env.key(field, Key::Escape);
   EXPECT_TRUE(field.take_cancelled());
   EXPECT_EQ(field.take_submitted(), std::nullopt);

@@ -17,7 +17,7 @@ using vemo_ui::testing::Canvas;
 
 std::vector<Icon> all_icons() {
   std::vector<Icon> out;
-  for (int i = 0; i <= static_cast<int>(Icon::Local); ++i) out.push_back(static_cast<Icon>(i));
+  for (int i = 0; i <= static_cast<int>(Icon::BrokenLink); ++i) out.push_back(static_cast<Icon>(i));
   return out;
 }
 

@@ -489,6 +489,17 @@ std::optional<vemo_ui::a11y::AccessNode> FileExplorerWidget::accessibility() con
   return node;
 }
 
+std::string FileExplorerWidget::window_title() const {
+  const auto& path = core_.state().current_path;
+  if (core_.current_is_trash()) return tr("files-place-trash");
+  if (core_.home() && same_path(path, *core_.home())) return tr("files-place-home");
+  for (const auto& root : workspace_roots()) {
+    if (same_path(path, root)) return workspace_place_label(root);
+  }
+  const std::string name = utf8_lossy(path.filename().native());
+  return name.empty() ? tr("files-place-root") : name;
+}
+
 std::optional<std::string> FileExplorerWidget::observer_snapshot() {
   const auto& state = core_.state();
   ObserverInput in;

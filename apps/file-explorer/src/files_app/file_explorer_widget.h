@@ -65,6 +65,8 @@ class FileExplorerWidget : public vemo_ui::Widget {
   std::optional<std::string> status_message() const override { return core_.state().status_message; }
   std::string status_pill_text() const override { return core_.status_pill_text(); }
   std::optional<std::string> observer_snapshot() override;
+  // The shown folder's name as the places name it ("Home", "Trash", "Root", a workspace's label).
+  std::string window_title() const override;
   vemo_actions::InvocationResult invoke_resource_operation_v2(const vemo_actions::Invocation& inv) override;
   std::optional<vemo_actions::Completion> poll_completion(const vemo_actions::RequestId& request) override;
   bool needs_idle_sync() const override;

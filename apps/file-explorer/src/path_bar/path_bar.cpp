@@ -36,9 +36,14 @@ vemo_ui::icons::Icon glyph_icon(PlaceGlyph glyph) {
 
 PathBar::PathBar(SharedCommandQueue commands)
     : commands_(std::move(commands)), field_(kInputId, tr("files-path-placeholder"), [this](const std::string& text) {
+        // A completion keeps the typed folder part as it was written ("~/Mu" completes to "~/Music"),
+        // so accepting one with Tab does not turn the text into another spelling.
+        const auto slash = text.rfind('/');
+        const std::string typed_folder = slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
         std::vector<vemo_ui::Completion> out;
         for (auto& c : path_completions(text, home_)) {
-          out.push_back({std::move(c.name), c.path.native(), c.is_dir});
+          std::string value = typed_folder.empty() ? c.path.native() : typed_folder + c.name;
+          out.push_back({std::move(c.name), std::move(value), c.is_dir});
         }
         return out;
       }) {

@@ -136,7 +136,8 @@ std::optional<std::size_t> PlacesSidebar::current_row() const {
 std::optional<std::size_t> PlacesSidebar::active_row() const {
   const std::size_t n = row_count();
   if (n == 0) return std::nullopt;
-  if (state_->focused_row && *state_->focused_row < n) return state_->focused_row;
+  // The focused row counts only while the sidebar has the keyboard; otherwise the current place.
+  if (state_->keyboard_active && state_->focused_row && *state_->focused_row < n) return state_->focused_row;
   if (auto current = current_row()) return current;
   return 0;
 }
@@ -270,6 +271,8 @@ bool PlacesSidebar::wants_pointer_capture() const {
 
 void PlacesSidebar::set_focus(bool focused) {
   state_->keyboard_active = focused;
+  // Coming back, the keyboard starts at the current place, not where it was left.
+  if (!focused) state_->focused_row.reset();
   if (focused && !state_->focused_row) {
     if (auto current = current_row()) {
       state_->focused_row = current;

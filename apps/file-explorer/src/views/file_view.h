@@ -122,6 +122,7 @@ class FileView : public vemo_ui::Widget {
   void draw_grid(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx, const ItemRange& range);
   void draw_highlight(vemo_ui::Painter& p, std::size_t i, const vemo_ui::Rect& r, double radius);
   void draw_badge(vemo_ui::Painter& p, const FileEntry& e, const vemo_ui::Rect& icon);
+  void draw_link_emblem(vemo_ui::Painter& p, const FileEntry& e, const vemo_ui::Rect& icon);
   void draw_focus_ring(vemo_ui::Painter& p);
   vemo_ui::EventResult handle_key(const vemo_ui::Event& e);
   void push(Command c);

@@ -29,6 +29,12 @@ constexpr std::array<Color, vemo_sys::kFileKindCount> kKindColours = {
     Color::rgb(0x7A8290), Color::rgb(0x7C6CF0), Color::rgb(0x5B7083), Color::rgb(0x8A93A0),
 };
 
+// A link to a folder looks like a folder (its folder flag, which sorting and the snapshot use, stays
+// as the listing found it: a link is never a folder there).
+bool shows_folder(const FileEntry& e) {
+  return e.is_dir || e.link == LinkTarget::Folder;
+}
+
 // Held texts are dropped wholesale past this many, so scrolling far never grows them unbounded.
 constexpr std::size_t kMaxHeldTexts = 4096;
 
@@ -80,7 +86,7 @@ const FileView::ItemTexts& FileView::texts_for(std::size_t i, double width, vemo
     t.size = format_entry_size(e.is_dir, e.size);
     t.modified = format_optional_time(e.modified);
     const std::filesystem::path path = e.path.fs();
-    t.icon = vemo_ui::icons::icon_for_path(path, e.is_dir);
+    t.icon = vemo_ui::icons::icon_for_path(path, shows_folder(e));
     if (!e.is_dir) {
       t.kind = vemo_sys::file_kind_for(path.native());
       t.extension = extension_label(e.path.native());
@@ -119,6 +125,19 @@ void FileView::draw_highlight(vemo_ui::Painter& p, std::size_t i, const Rect& r,
                                           vemo_ui::chrome::shell::selection_tier(p.theme(), selected, hovered));
 }
 
+void FileView::draw_link_emblem(vemo_ui::Painter& p, const FileEntry& e, const Rect& icon) {
+  if (e.link == LinkTarget::None) return;
+  const vemo_ui::Theme& theme = p.theme();
+  // Bottom left, where the state badge (bottom right) leaves room.
+  const double b = std::max(0.5 * icon.width(), 8.0);
+  const vemo_ui::Point corner{icon.x0, icon.y1};
+  p.fill_circle(corner, 0.62 * b, theme.surface);
+  const bool broken = e.link == LinkTarget::Missing;
+  vemo_ui::icons::draw_icon(p, broken ? vemo_ui::icons::Icon::BrokenLink : vemo_ui::icons::Icon::Link,
+                            {corner.x - b / 2, corner.y - b / 2, corner.x + b / 2, corner.y + b / 2},
+                            broken ? theme.destructive : theme.text_secondary, stroke_for(s_));
+}
+
 void FileView::draw_badge(vemo_ui::Painter& p, const FileEntry& e, const Rect& icon) {
   const auto badge = state_badge(e);
   if (!badge) return;
@@ -148,9 +167,10 @@ void FileView::draw_list(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx, const I
     if (const vemo_ui::Image* thumb = thumbnail_for(e, thumbnails_)) {
       paint_thumbnail(p, *thumb, icon, 4 * s_);
     } else {
-      vemo_ui::icons::draw_icon(p, texts.icon, icon, e.is_dir ? theme.accent : theme.text_secondary, stroke);
+      vemo_ui::icons::draw_icon(p, texts.icon, icon, shows_folder(e) ? theme.accent : theme.text_secondary, stroke);
     }
     draw_badge(p, e, icon);
+    draw_link_emblem(p, e, icon);
     const double text_y = row.y0 + (g.row_height() - name_text_height_) / 2;
     if (renaming_ == i) {
       if (rename_slot_)
@@ -220,7 +240,7 @@ void FileView::draw_grid(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx, const I
     draw_highlight(p, i, tile, 8 * s_);
     const Rect box = g.icon_box(tile);
     Rect icon = box;
-    if (e.is_dir) {
+    if (shows_folder(e)) {
       icon = g.folder_icon_rect(box);
       vemo_ui::icons::draw_icon(p, texts.icon, icon, theme.accent, stroke);
     } else if (const vemo_ui::Image* thumb = thumbnail_for(e, thumbnails_)) {
@@ -229,6 +249,7 @@ void FileView::draw_grid(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx, const I
       draw_type_tile(p, ctx, texts, box);
     }
     draw_badge(p, e, icon);
+    draw_link_emblem(p, e, icon);
     const double label_top = g.label_top(tile);
     if (renaming_ == i) {
       if (rename_slot_) {

@@ -64,6 +64,9 @@ enum class Icon : unsigned char {
   Replicated,
   Unreplicated,
   Local,
+  // Item emblems
+  Link,        // a symbolic link: a bent arrow
+  BrokenLink,  // a link whose target is gone: the arrow, struck through
 };
 
 // The icon role for an item, chosen by folder flag and file-name extension.

@@ -151,6 +151,8 @@ class Widget {
   // A widget id that should get the keyboard focus, asked for outside an event (after a sync or an
   // action); taken once by the run loop.
   virtual std::optional<std::string> take_focus_request() { return std::nullopt; }
+  // The window's title; empty keeps the application's name.
+  virtual std::string window_title() const { return {}; }
 
  protected:
   Rect bounds_;

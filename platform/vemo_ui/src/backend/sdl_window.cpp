@@ -223,10 +223,15 @@ std::expected<void, std::string> run_window(Widget& root, const Theme& theme, Se
   };
   update_geometry();
 
+  std::string shown_title;
   auto present = [&]() -> bool {
     if (auto f = runtime.frame(); !f) {
       diag::write_line(f.error().message);
       return false;
+    }
+    if (std::string title = root.window_title(); !title.empty() && title != shown_title) {
+      SDL_SetWindowTitle(window.get(), title.c_str());
+      shown_title = std::move(title);
     }
     const FrameSurface* frame = runtime.surface();
     if (!frame) return false;

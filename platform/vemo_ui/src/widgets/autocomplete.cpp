@@ -92,6 +92,16 @@ void Autocomplete::step(int direction) {
   }
 }
 
+void Autocomplete::accept(std::size_t index) {
+  if (index >= completions_.size()) return;
+  std::string text = completions_[index].value;
+  if (completions_[index].is_folder && !text.ends_with('/')) text.push_back('/');
+  input_.set_text(text);
+  input_.editor().set_cursor(text.size());
+  dirty_ = true;
+  refresh_completions();
+}
+
 void Autocomplete::submit(std::string value) {
   submitted_ = std::move(value);
   list_open_ = false;
@@ -111,7 +121,11 @@ EventResult Autocomplete::handle_list_key(const Event& e) {
       return EventResult::Consumed;
     case Key::Tab:
       if (!list) return EventResult::Consumed;  // Tab never leaves an open editor by accident
-      step(e.mods.shift ? -1 : +1);
+      if (e.mods.shift) {
+        step(-1);
+      } else {
+        accept(highlighted_.value_or(0));
+      }
       return EventResult::Consumed;
     case Key::Enter:
       if (e.repeat) return EventResult::Consumed;
@@ -122,10 +136,13 @@ EventResult Autocomplete::handle_list_key(const Event& e) {
       }
       return EventResult::Consumed;
     case Key::Escape:
-      if (list) {
+      // With nothing chosen one press leaves the field, list and all.
+      if (list && highlighted_) {
         list_open_ = false;
         highlighted_.reset();
       } else {
+        list_open_ = false;
+        highlighted_.reset();
         cancelled_ = true;
       }
       return EventResult::Consumed;

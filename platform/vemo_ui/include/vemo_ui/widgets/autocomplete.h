@@ -2,10 +2,12 @@
 // A text field with a list of completions below it. The list is asked from the completion source
 // whenever editing changes the text. Keys while the field is focused:
 //
-//   Down / Tab        highlight the next completion (wrapping)
+//   Down              highlight the next completion (wrapping)
 //   Up / Shift+Tab    highlight the previous one (from the first back to none, i.e. the typed text)
+//   Tab               take the highlighted completion (else the first) into the text, a folder with
+//                     a trailing "/" so that typing goes on inside it; the list follows the new text
 //   Enter             submit the highlighted completion's value, else the text
-//   Escape            close the list when it is open, else cancel
+//   Escape            close the list when a completion is highlighted; else cancel (list and all)
 //
 // A click on a completion submits it. The list is drawn below the field, over other content:
 // the owner calls draw_overlay after everything else; draw() paints only the field.
@@ -80,6 +82,7 @@ class Autocomplete : public Widget {
   EventResult handle_list_key(const Event& e);
   std::optional<std::size_t> row_at(Point p) const;
   void step(int direction);
+  void accept(std::size_t index);
   void submit(std::string value);
 
   std::string id_;
