@@ -52,6 +52,10 @@ struct DrawContext {
   Services& services;
   Clock::time_point now;
   std::optional<Rect> visible;  // the part of the widget the toolkit reports as visible
+  // The part of the frame being painted, when only part of it is: drawing is clipped to it, and a
+  // widget may skip what lies wholly outside. Whatever else draw() does (slots it fills, hover it
+  // tracks) must not depend on it.
+  std::optional<Rect> repaint = std::nullopt;
 };
 
 struct EventContext {
