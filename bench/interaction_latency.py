@@ -64,12 +64,13 @@ class Explorer:
         })
         self.proc = subprocess.Popen(
             [program, "--automation", "--window-size", size, str(folder)],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, bufsize=0)
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, bufsize=1 << 20)
 
     def ask(self, request: dict) -> tuple[dict, float]:
         line = (json.dumps(request) + "\n").encode()
         start = time.perf_counter()
         self.proc.stdin.write(line)
+        self.proc.stdin.flush()
         answer = self.proc.stdout.readline()
         elapsed = time.perf_counter() - start
         if not answer:
