@@ -318,6 +318,56 @@ TEST(Repaint, ANewSizeRepaintsEverything) {
   EXPECT_TRUE(same_pixels(*resized, *full, where)) << where;
 }
 
+// A hairline on a half pixel and a line of text, for the scale test.
+class Fine : public Widget {
+ public:
+  std::string_view type_name() const override { return "Fine"; }
+  void draw(Painter& p, DrawContext& ctx) override {
+    p.line({10, 20.5}, {190, 20.5}, Color::rgb(0x000000), 1);
+    ctx.text.draw_text(p, "Wagon Jig", {10, 30}, 14, Color::rgb(0x000000));
+  }
+};
+
+std::uint32_t pixel(const RenderedFrame& f, int x, int y) {
+  cairo_surface_t* s = f.image.native();
+  cairo_surface_flush(s);
+  return *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                                 y * cairo_image_surface_get_stride(s) + x * 4);
+}
+
+// At scale 2 the frame has twice the pixels each way and everything is drawn at that resolution:
+// a one-pixel line is two whole device rows, and text is not the scale-1 text enlarged.
+TEST(Repaint, AtScaleTwoEverythingIsDrawnAtDeviceResolution) {
+  Fine fine;
+  OffscreenRenderer one(Theme::light(), 1.0, 1.0);
+  OffscreenRenderer two(Theme::light(), 1.0, 2.0);
+  const Clock::time_point now = Clock::time_point{} + 1h;
+  auto a = one.render_incremental(fine, {200, 60}, now);
+  auto b = two.render_incremental(fine, {200, 60}, now);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(b->width, 400);
+  ASSERT_EQ(b->height, 120);
+  // The line (y 20 … 21 logical) covers device rows 40 and 41 fully and nothing around them.
+  for (int x : {40, 200, 360}) {
+    EXPECT_EQ(pixel(*b, x, 40), 0xff000000u) << x;
+    EXPECT_EQ(pixel(*b, x, 41), 0xff000000u) << x;
+    EXPECT_EQ(pixel(*b, x, 39), pixel(*b, x, 10)) << x;
+    EXPECT_EQ(pixel(*b, x, 42), pixel(*b, x, 10)) << x;
+  }
+  // Text: compared with the scale-1 picture doubled pixel for pixel, most inked pixels differ.
+  int inked = 0, same = 0;
+  for (int y = 56; y < 110; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      const std::uint32_t native = pixel(*b, x, y);
+      if (native == pixel(*b, 0, y)) continue;
+      ++inked;
+      if (native == pixel(*a, x / 2, y / 2)) ++same;
+    }
+  }
+  EXPECT_GT(inked, 200);
+  EXPECT_LT(same * 2, inked) << "the scale-2 text looks like the scale-1 text enlarged";
+}
+
 // A widget whose picture changes without any event or dirty flag, as a thumbnail that finished
 // decoding in the background does; counts how often it is laid out and drawn.
 class Quiet : public Widget {
