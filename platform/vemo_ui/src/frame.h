@@ -8,7 +8,7 @@
 //   surface->render(root, draw_ctx, viewport, scale);        // clear and draw everything
 //
 //   FramePainter painter;                                    // or: repaint only what changed
-//   painter.paint(root, draw_ctx, viewport, scale);          //   record, compare, paint the difference
+//   painter.paint(root, draw_ctx, viewport, scale);          //   record, compare, paint the change
 
 #include <expected>
 #include <optional>
@@ -75,9 +75,10 @@ class FrameSurface {
 
 // Paints the frames of one widget tree into one kept surface, repainting only what changed. Each
 // frame is recorded first (a painter in recording mode); compared with the last frame's record,
-// the pixels of the operations that changed are painted again, clipped to them, which leaves
-// exactly the pixels a full repaint would. The first frame, a new
-// size or scale, and a frame after invalidate() paint everything.
+// the pixels of the operations that changed are painted again (whole operations, unclipped, in a
+// scratch surface of the frame's size, then copied), which leaves exactly the pixels a full
+// repaint would. The first frame, a new size or scale, a frame after invalidate() and a change
+// over more than half the frame paint everything.
 class FramePainter {
  public:
   // Paints one frame of `root` (laid out for `viewport`) at `scale_factor` pixels per logical
@@ -89,8 +90,6 @@ class FramePainter {
   const FrameSurface* surface() const { return surface_ ? &*surface_ : nullptr; }
   // The device pixels the last paint changed; empty when it changed nothing.
   const DamageRegion& damage() const { return damage_; }
-  // How many operations the last frame recorded.
-  std::size_t recorded_ops() const { return previous_.size(); }
 
  private:
   std::optional<FrameSurface> surface_;
