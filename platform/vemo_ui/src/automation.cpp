@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "a11y_json.h"
 #include "strict_json.h"
 #include "vemo_actions/resource.h"
 #include "vemo_sys/atomic_file.h"
@@ -172,7 +173,12 @@ AutomationSession::Answer AutomationSession::handle_line(std::string_view line) 
       answer["status"] = status ? json(*status) : json(nullptr);
       answer["pill"] = root.status_pill_text();
     } else if (op == "a11y") {
-      answer["tree"] = json::parse(build_access_tree(root).to_json(), nullptr, false);
+      // Written straight into the answer: the tree of a large folder is large, and a document
+      // built and printed again would cost many times the writing (keys sorted, as they were).
+      std::string out = R"({"ok":true,"tree":)";
+      a11y::detail::append_json(build_access_tree(root), out, a11y::detail::KeyOrder::Sorted);
+      out += '}';
+      return {std::move(out), false};
     } else if (op == "rects") {
       std::vector<IdentifiedRect> rects;
       root.identified_rects(rects);

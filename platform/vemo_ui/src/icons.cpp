@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "paint_record.h"
 #include "vemo_sys/file_kind.h"
 #include "vemo_ui/painter.h"
 
@@ -24,6 +25,7 @@ namespace vemo_ui::icons {
 namespace {
 
 constexpr double pi = std::numbers::pi;
+constexpr std::uint64_t kIconOp = 0x69636f6eULL;
 constexpr double deg = pi / 180;
 
 // Builds paths in grid units and strokes them in box units: the path is made under the grid
@@ -469,6 +471,16 @@ Icon icon_for_path(const std::filesystem::path& path, bool is_dir) {
 
 void draw_icon(Painter& painter, Icon icon, const Rect& box, Color color, double stroke_width) {
   if (!box.is_valid() || color.a <= 0 || !(stroke_width > 0)) return;
+  // Icons keep to the square centred in the box; round caps and dots reach out by the stroke.
+  const double side = std::min(box.width(), box.height());
+  const Rect square =
+      Rect::from_size(box.x0 + (box.width() - side) / 2, box.y0 + (box.height() - side) / 2, side, side);
+  if (detail::PaintRecorder* recorder = painter.recorder()) {
+    recorder->add(square.inset(-stroke_width),
+                  detail::PaintKey(kIconOp).add(std::uint64_t(icon)).add(square).add(color).add(stroke_width));
+    return;
+  }
+  if (painter.skips(square.inset(-stroke_width))) return;
   Pen p(painter.native(), box, color, stroke_width);
   auto in_sheet = [&p](void (*mark)(Pen&)) {
     sheet(p);

@@ -31,7 +31,8 @@ void write_stdout_line(const std::string& answer) {
   }
 }
 
-// The headless loop: frames at the widgets' deadlines, requests answered as they arrive.
+// The headless loop: requests answered as they arrive; at the widgets' deadlines an idle frame,
+// which paints only what changed and nothing at all when nothing did.
 void run_headless(Runtime& runtime, RequestQueue& queue, bool end_with_input) {
   AutomationSession session(runtime);
   if (auto first = runtime.frame(); !first) diag::write_line("file-explorer: " + first.error().message);
@@ -39,7 +40,7 @@ void run_headless(Runtime& runtime, RequestQueue& queue, bool end_with_input) {
     auto deadline = runtime.wake_deadline(Clock::now());
     auto request = queue.wait_pop(deadline);
     if (!request) {
-      if (auto f = runtime.frame(); !f) diag::write_line(f.error().message);
+      if (auto f = runtime.idle_frame(); !f) diag::write_line(f.error().message);
       continue;
     }
     if (request->end_of_input) {

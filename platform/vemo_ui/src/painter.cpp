@@ -3,9 +3,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+
+#include "damage.h"
+#include "paint_record.h"
 
 namespace vemo_ui {
 
@@ -41,6 +45,19 @@ Color mix(Color a, Color b, double t) {
 double luminance(Color c) {
   return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
 }
+
+// Kinds of recorded operations.
+enum OpKind : std::uint64_t {
+  kFillRect = 1,
+  kFillRounded,
+  kStrokeRounded,
+  kLine,
+  kFillCircle,
+  kStrokeCircle,
+  kImageCover,
+};
+
+std::atomic<std::uint64_t> next_image_id{1};
 
 }  // namespace
 
@@ -85,6 +102,7 @@ Image Image::adopt(cairo_surface_t* surface) {
     return img;
   }
   img.surface_ = std::shared_ptr<cairo_surface_t>(surface, Release{});
+  img.id_ = next_image_id.fetch_add(1, std::memory_order_relaxed);
   return img;
 }
 
@@ -99,20 +117,49 @@ int Image::height() const {
 
 Painter::Painter(cairo_t* cr, const Theme& theme) : cr_(cr), theme_(theme) {}
 
+Painter::Painter(detail::PaintRecorder& recorder, const Theme& theme) : recorder_(&recorder), theme_(theme) {}
+
+Painter::Painter(cairo_t* cr, const Theme& theme, const detail::DamageRegion& repaint)
+    : cr_(cr), repaint_(&repaint), theme_(theme) {}
+
+// Repainting part of a frame draws every operation that reaches into that part whole, never cut
+// by an extra clip: Cairo rasterises a shape under a clip slightly differently, and the repainted
+// pixels must equal those of a full repaint.
+bool Painter::skips(const Rect& ink) const {
+  if (!repaint_ || !cr_) return false;
+  double x0 = ink.x0, y0 = ink.y0, x1 = ink.x1, y1 = ink.y1;
+  cairo_user_to_device(cr_, &x0, &y0);
+  cairo_user_to_device(cr_, &x1, &y1);
+  const detail::PixelRect device =
+      detail::enclosing_pixels(Rect{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)}).grown(1);
+  return std::ranges::none_of(repaint_->rects(), [&](const detail::PixelRect& r) { return r.intersects(device); });
+}
+
 void Painter::save() {
+  if (recorder_) return recorder_->save();
+  saved_clips_.push_back(clips_);
   cairo_save(cr_);
 }
 void Painter::restore() {
+  if (recorder_) return recorder_->restore();
+  if (!saved_clips_.empty()) {
+    clips_ = saved_clips_.back();
+    saved_clips_.pop_back();
+  }
   cairo_restore(cr_);
 }
 
 void Painter::clip(const Rect& r) {
+  if (recorder_) return recorder_->clip(r, 0);
+  ++clips_;
   cairo_new_path(cr_);
   cairo_rectangle(cr_, r.x0, r.y0, std::max(0.0, r.width()), std::max(0.0, r.height()));
   cairo_clip(cr_);
 }
 
 void Painter::clip_rounded(const Rect& r, double radius) {
+  if (recorder_) return recorder_->clip(r, std::max(radius, 0.0));
+  ++clips_;
   cairo_new_path(cr_);
   if (r.is_empty()) {
     cairo_rectangle(cr_, r.x0, r.y0, 0, 0);
@@ -123,30 +170,76 @@ void Painter::clip_rounded(const Rect& r, double radius) {
 }
 
 void Painter::translate(double dx, double dy) {
+  if (recorder_) return recorder_->translate(dx, dy);
   cairo_translate(cr_, dx, dy);
 }
 
 void Painter::begin_group() {
+  group_extents_.push_back(false);
+  if (recorder_) return recorder_->begin_group(nullptr);
+  cairo_push_group(cr_);
+}
+
+void Painter::begin_group(const Rect& extent) {
+  group_extents_.push_back(true);
+  if (recorder_) return recorder_->begin_group(&extent);
+  // The layer is made as large as the clip; clipping first keeps it to the extent.
+  save();
+  clip(extent);
   cairo_push_group(cr_);
 }
 
 void Painter::end_group(double alpha) {
+  const bool extent = !group_extents_.empty() && group_extents_.back();
+  if (!group_extents_.empty()) group_extents_.pop_back();
+  if (recorder_) return recorder_->end_group(alpha);
   cairo_pop_group_to_source(cr_);
   cairo_paint_with_alpha(cr_, std::clamp(alpha, 0.0, 1.0));
   // Leave no reference to the group pattern behind as the current source.
   cairo_set_source_rgba(cr_, 0, 0, 0, 0);
+  if (extent) restore();
 }
 
 void Painter::fill_rect(const Rect& r, Color c) {
   if (r.is_empty() || c.a <= 0) return;
+  if (recorder_) return recorder_->add(r, detail::PaintKey(kFillRect).add(r).add(c));
+  if (skips(r)) return;
+  if (repaint_ && clips_ == 0) {
+    // A box on whole device pixels covers each of them fully: cut to the repaint, it leaves the
+    // same pixels there (the window's ground need not be filled whole for one changed row).
+    double x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1;
+    cairo_user_to_device(cr_, &x0, &y0);
+    cairo_user_to_device(cr_, &x1, &y1);
+    auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-7; };
+    if (whole(x0) && whole(y0) && whole(x1) && whole(y1)) {
+      const detail::PixelRect b = repaint_->bounds();
+      const Rect cut = Rect{std::round(std::min(x0, x1)), std::round(std::min(y0, y1)), std::round(std::max(x0, x1)),
+                            std::round(std::max(y0, y1))}
+                           .intersection(Rect{double(b.x0), double(b.y0), double(b.x1), double(b.y1)});
+      if (!cut.is_empty()) fill_device_box(cut, c);
+      return;
+    }
+  }
   cairo_new_path(cr_);
   cairo_rectangle(cr_, r.x0, r.y0, r.width(), r.height());
   set_color(cr_, c);
   cairo_fill(cr_);
 }
 
+void Painter::fill_device_box(const Rect& r, Color c) {
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, r.x0, r.y0, r.width(), r.height());
+  set_color(cr_, c);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+}
+
 void Painter::fill_rounded(const Rect& r, double radius, Color c) {
   if (r.is_empty() || c.a <= 0) return;
+  if (recorder_) return recorder_->add(r, detail::PaintKey(kFillRounded).add(r).add(radius).add(c));
+  if (skips(r)) return;
   cairo_new_path(cr_);
   rounded_path(cr_, r, radius);
   set_color(cr_, c);
@@ -155,6 +248,10 @@ void Painter::fill_rounded(const Rect& r, double radius, Color c) {
 
 void Painter::stroke_rounded(const Rect& r, double radius, Color c, double width) {
   if (r.is_empty() || c.a <= 0 || width <= 0) return;
+  if (recorder_) {
+    return recorder_->add(r.inset(-width / 2), detail::PaintKey(kStrokeRounded).add(r).add(radius).add(c).add(width));
+  }
+  if (skips(r.inset(-width / 2))) return;
   cairo_new_path(cr_);
   rounded_path(cr_, r, radius);
   set_color(cr_, c);
@@ -168,6 +265,12 @@ void Painter::stroke_rect(const Rect& r, Color c, double width) {
 
 void Painter::line(Point a, Point b, Color c, double width) {
   if (c.a <= 0 || width <= 0) return;
+  const Rect span{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  if (recorder_) {
+    return recorder_->add(span.inset(-width / 2),
+                          detail::PaintKey(kLine).add(a.x).add(a.y).add(b.x).add(b.y).add(c).add(width));
+  }
+  if (skips(span.inset(-width / 2))) return;
   cairo_new_path(cr_);
   cairo_move_to(cr_, a.x, a.y);
   cairo_line_to(cr_, b.x, b.y);
@@ -179,6 +282,9 @@ void Painter::line(Point a, Point b, Color c, double width) {
 
 void Painter::fill_circle(Point center, double radius, Color c) {
   if (radius <= 0 || c.a <= 0) return;
+  const Rect box{center.x - radius, center.y - radius, center.x + radius, center.y + radius};
+  if (recorder_) return recorder_->add(box, detail::PaintKey(kFillCircle).add(box).add(c));
+  if (skips(box)) return;
   cairo_new_path(cr_);
   cairo_arc(cr_, center.x, center.y, radius, 0, 2 * std::numbers::pi);
   set_color(cr_, c);
@@ -187,6 +293,10 @@ void Painter::fill_circle(Point center, double radius, Color c) {
 
 void Painter::stroke_circle(Point center, double radius, Color c, double width) {
   if (radius <= 0 || c.a <= 0 || width <= 0) return;
+  const Rect box{center.x - radius, center.y - radius, center.x + radius, center.y + radius};
+  if (recorder_)
+    return recorder_->add(box.inset(-width / 2), detail::PaintKey(kStrokeCircle).add(box).add(c).add(width));
+  if (skips(box.inset(-width / 2))) return;
   cairo_new_path(cr_);
   cairo_arc(cr_, center.x, center.y, radius, 0, 2 * std::numbers::pi);
   set_color(cr_, c);
@@ -196,6 +306,8 @@ void Painter::stroke_circle(Point center, double radius, Color c, double width) 
 
 void Painter::draw_image_cover(const Image& image, const Rect& dst, double radius) {
   if (image.empty() || dst.is_empty() || image.width() <= 0 || image.height() <= 0) return;
+  if (recorder_) return recorder_->add(dst, detail::PaintKey(kImageCover).add(image.id()).add(dst).add(radius));
+  if (skips(dst)) return;
   const double iw = image.width();
   const double ih = image.height();
   // The larger of the two ratios fills both sides; the overflow is cropped evenly.

@@ -35,10 +35,13 @@ Runtime::Runtime(Widget& root, Theme theme, Services& services, double text_scal
 Runtime::~Runtime() = default;
 
 void Runtime::set_viewport(Size logical) {
+  if (logical != viewport_) layout_pending_ = true;
   viewport_ = logical;
 }
 void Runtime::set_scale_factor(double scale) {
-  scale_factor_ = scale > 0 ? scale : 1.0;
+  const double s = scale > 0 ? scale : 1.0;
+  if (s != scale_factor_) layout_pending_ = true;
+  scale_factor_ = s;
 }
 
 Event Runtime::count_clicks(const Event& e) {
@@ -56,6 +59,7 @@ Event Runtime::count_clicks(const Event& e) {
 
 EventResult Runtime::deliver(const Event& event) {
   const Event e = count_clicks(event);
+  layout_pending_ = true;
   EventContext ctx{*text_, theme_, services_, Clock::now(), std::nullopt};
   EventResult result = root_.handle_event(e, ctx);
   if (ctx.focus_request) move_focus(*ctx.focus_request);
@@ -100,35 +104,54 @@ void Runtime::traverse_focus(bool backwards) {
   move_focus(std::string(focusable[index]->id()));
 }
 
-bool Runtime::idle_tick() {
-  const auto now = Clock::now();
+std::expected<bool, LayoutError> Runtime::idle_frame() {
+  return idle_frame(Clock::now());
+}
+
+std::expected<bool, LayoutError> Runtime::idle_frame(Clock::time_point now) {
   SyncContext sync{services_, now};
   root_.sync(sync);
   if (root_.take_structure_dirty()) rebuild_pending_ = true;
-  return rebuild_pending_ || root_.needs_animation_frame(now);
+  if (first_frame_ || rebuild_pending_ || layout_pending_ || root_.needs_animation_frame(now)) {
+    if (auto f = run_frame(now, SyncFirst::No); !f) return std::unexpected(f.error());
+  } else if (auto painted = paint(now); !painted) {
+    return std::unexpected(painted.error());
+  }
+  return !painter_.damage().empty();
 }
 
 std::expected<void, LayoutError> Runtime::frame() {
-  const auto now = Clock::now();
+  return frame(Clock::now());
+}
+
+std::expected<void, LayoutError> Runtime::frame(Clock::time_point now) {
+  return run_frame(now, SyncFirst::Yes);
+}
+
+std::expected<void, LayoutError> Runtime::run_frame(Clock::time_point now, SyncFirst sync) {
   LayoutContext layout{*text_, theme_, services_, text_->text_scale(), scale_factor_, viewport_};
-  if (auto laid_out = layout_frame(root_, layout, viewport_, now, first_frame_ || rebuild_pending_); !laid_out) {
+  if (auto laid_out = layout_frame(root_, layout, viewport_, now, first_frame_ || rebuild_pending_, sync); !laid_out) {
     return std::unexpected(laid_out.error());
   }
   first_frame_ = false;
   rebuild_pending_ = false;
   if (auto asked = root_.take_focus_request()) move_focus(*asked);
+  layout_pending_ = false;
   restore_focus();
+  return paint(now);
+}
 
-  auto pixels = frame_pixel_size(viewport_, scale_factor_);
-  if (!pixels) return std::unexpected(pixels.error());
-  if (!surface_ || surface_->width() != pixels->width || surface_->height() != pixels->height) {
-    auto created = FrameSurface::create(pixels->width, pixels->height);
-    if (!created) return std::unexpected(created.error());
-    surface_ = std::move(*created);
-  }
+std::expected<void, LayoutError> Runtime::paint(Clock::time_point now) {
   DrawContext draw{*text_, theme_, services_, now, std::nullopt};
-  surface_->render(root_, draw, viewport_, scale_factor_);
-  frame_ = RenderedFrame{Image::adopt(cairo_surface_reference(surface_->native())), pixels->width, pixels->height};
+  if (auto painted = painter_.paint(root_, draw, viewport_, scale_factor_); !painted) {
+    return std::unexpected(painted.error());
+  }
+  for (const PixelRect& r : painter_.damage().rects()) unshown_.add(r);
+  const FrameSurface* surface = painter_.surface();
+  if (frame_.image.native() != surface->native()) {
+    frame_ =
+        RenderedFrame{Image::adopt(cairo_surface_reference(surface->native())), surface->width(), surface->height()};
+  }
   return {};
 }
 
@@ -139,10 +162,6 @@ std::optional<Clock::time_point> Runtime::wake_deadline(Clock::time_point now) c
     if (!deadline || next_frame < *deadline) deadline = next_frame;
   }
   return deadline;
-}
-
-const FrameSurface* Runtime::surface() const {
-  return surface_ ? &*surface_ : nullptr;
 }
 
 }  // namespace vemo_ui::detail

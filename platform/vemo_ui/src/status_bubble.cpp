@@ -11,6 +11,8 @@ namespace vemo_ui {
 namespace {
 constexpr double kPadX = 14;
 constexpr double kPadY = 6;
+// How far the panel shadow reaches beyond the pill: its widest ring and its drop.
+constexpr double kShadowReach = 16;
 }  // namespace
 
 void StatusBubble::poke(Clock::time_point now) {
@@ -68,7 +70,7 @@ void StatusBubble::draw_pill(Painter& p, TextRenderer& text, const Rect& rect, s
   if (alpha <= 0 || !rect.is_valid()) return;
   const Theme& theme = p.theme();
   const double radius = rect.height() / 2;
-  p.begin_group();
+  p.begin_group(rect.inset(-kShadowReach));
   chrome::shell::panel_shadow(p, rect, radius);
   surface::card(p, rect, theme.panel_ground, radius);
   const double font = theme.font_small;

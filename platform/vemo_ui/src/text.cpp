@@ -10,6 +10,7 @@
 #include <list>
 #include <unordered_map>
 
+#include "paint_record.h"
 #include "vemo_ui/painter.h"
 
 namespace vemo_ui {
@@ -85,7 +86,10 @@ struct ShapedLine {
   GObjectPtr<PangoLayout> layout;
   Size size;
   double baseline = 0;
+  Rect ink;  // where the glyphs may paint, from the top-left corner: the ink and the logical box
 };
+
+constexpr std::uint64_t kTextOp = 0x74657874ULL;
 
 // Sizes below 1/64 px, and sizes that are not numbers, shape nothing.
 bool drawable_size(double pixel_size) {
@@ -157,6 +161,16 @@ struct TextRenderer::Cache {
     pango_layout_get_size(line.layout.get(), &w, &h);
     line.size = {pango_units_to_double(w), pango_units_to_double(h)};
     line.baseline = pango_units_to_double(pango_layout_get_baseline(line.layout.get()));
+    PangoRectangle ink{}, logical{};
+    pango_layout_get_extents(line.layout.get(), &ink, &logical);
+    auto box = [](const PangoRectangle& r) {
+      return Rect{pango_units_to_double(r.x), pango_units_to_double(r.y), pango_units_to_double(r.x + r.width),
+                  pango_units_to_double(r.y + r.height)};
+    };
+    const Rect a = box(ink);
+    const Rect b = box(logical);
+    // Hinting at another scale may move glyph edges by a fraction of a pixel.
+    line.ink = Rect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)}.inset(-1);
     return line;
   }
 };
@@ -180,6 +194,17 @@ void TextRenderer::draw_text(Painter& p, std::string_view text, Point top_left, 
                              FontWeight weight) {
   if (text.empty() || color.a <= 0 || !drawable_size(font_size * text_scale_)) return;
   ShapedLine& line = cache_->get(text, font_size * text_scale_, weight);
+  if (detail::PaintRecorder* recorder = p.recorder()) {
+    recorder->add(line.ink.translated(top_left.x, top_left.y), detail::PaintKey(kTextOp)
+                                                                   .add(text)
+                                                                   .add(std::uint64_t(line.size_q))
+                                                                   .add(std::uint64_t(weight))
+                                                                   .add(color)
+                                                                   .add(top_left.x)
+                                                                   .add(top_left.y));
+    return;
+  }
+  if (p.skips(line.ink.translated(top_left.x, top_left.y))) return;
   cairo_t* cr = p.native();
   cairo_new_path(cr);
   cairo_move_to(cr, top_left.x, top_left.y);

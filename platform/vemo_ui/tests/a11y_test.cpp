@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../src/a11y_json.h"
+
 namespace vemo_ui::a11y {
 namespace {
 
@@ -64,6 +73,88 @@ TEST(AccessNodeJson, TextIsEscapedAndInvalidUtf8Replaced) {
   AccessNode node(Role::Label);
   node.with_name("say \"hi\"\n\xff");
   EXPECT_EQ(node.to_json(), "{\"role\":\"label\",\"name\":\"say \\\"hi\\\"\\n\xEF\xBF\xBD\"}");
+}
+
+// The tree as a JSON document builds it: the form the export had before it was written directly.
+nlohmann::ordered_json document_of(const AccessNode& node) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  out["role"] = role_name(node.role);
+  if (node.name) out["name"] = *node.name;
+  if (node.description) out["description"] = *node.description;
+  if (node.value) out["value"] = *node.value;
+  if (node.bounds) out["bounds"] = {node.bounds->x0, node.bounds->y0, node.bounds->x1, node.bounds->y1};
+  if (node.position) out["position"] = {node.position->first, node.position->second};
+  nlohmann::ordered_json states = nlohmann::ordered_json::array();
+  const std::pair<bool, const char*> flags[] = {
+      {node.states.focused, "focused"}, {node.states.focusable, "focusable"}, {node.states.selected, "selected"},
+      {node.states.busy, "busy"},       {node.states.error, "error"},         {node.states.modal, "modal"}};
+  for (const auto& [on, word] : flags) {
+    if (on) states.push_back(word);
+  }
+  if (!states.empty()) out["states"] = states;
+  if (node.id) out["id"] = *node.id;
+  if (!node.children.empty()) {
+    nlohmann::ordered_json children = nlohmann::ordered_json::array();
+    for (const AccessNode& child : node.children) children.push_back(document_of(child));
+    out["children"] = children;
+  }
+  return out;
+}
+
+// Texts and numbers that need care: escapes, every kind of broken UTF-8, and numbers of every form.
+TEST(AccessNodeJson, WrittenExactlyAsAJsonDocumentPrintsIt) {
+  const std::string texts[] = {
+      "plain.txt",
+      "",
+      "quote \" and backslash \\",
+      "tab\tnew line\ncarriage\rbell\a nul" + std::string(1, '\0') + "end",
+      "delete \x7f stays",
+      "\u00dcbersicht \u26a0 \U0001F600",
+      "lone continuation \x80 here",
+      "truncated at the end \xE2\x82",
+      "truncated in the middle \xE2\x82x",
+      "overlong \xC0\xAF and \xE0\x80\xAF",
+      "surrogate \xED\xA0\x80",
+      "beyond U+10FFFF \xF4\x90\x80\x80 and \xF5\x80",
+      "\xff\xfe",
+      "four bytes cut \xF0\x9F\x98",
+  };
+  const double numbers[] = {0.0,
+                            -0.0,
+                            1.0,
+                            2.5,
+                            -3.25,
+                            0.1,
+                            1.0 / 3.0,
+                            1e-7,
+                            123456789.125,
+                            1e15,
+                            1e16,
+                            1e21,
+                            -1e-300,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity()};
+  AccessNode root(Role::List);
+  root.with_name("Files").with_optional_value("12 items").with_position(3, 100000).with_id("file_view");
+  root.states.focused = root.states.focusable = true;
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    AccessNode item(Role::ListItem);
+    item.with_name(texts[i]).with_description(texts[std::size(texts) - 1 - i]);
+    const double n = numbers[i % std::size(numbers)];
+    item.with_bounds(Rect{n, numbers[(i + 3) % std::size(numbers)], 1280.5, n * 2});
+    item.states.selected = i % 2 == 0;
+    if (i % 3 == 0) item.children.push_back(AccessNode(Role::Button).with_id(texts[i]));
+    root.children.push_back(item);
+  }
+  const auto doc = document_of(root);
+  EXPECT_EQ(root.to_json(), doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+
+  // Keys sorted, as a sorted document prints them.
+  std::string sorted;
+  detail::append_json(root, sorted, detail::KeyOrder::Sorted);
+  const nlohmann::json sorted_doc =
+      nlohmann::json::parse(doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  EXPECT_EQ(sorted, sorted_doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 }  // namespace

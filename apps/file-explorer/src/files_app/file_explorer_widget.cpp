@@ -401,7 +401,7 @@ EventResult FileExplorerWidget::handle_event(const Event& e, vemo_ui::EventConte
 // ==== 4. Drawing and overlays ======================================================================
 
 void FileExplorerWidget::draw(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx) {
-  p.fill_rect(bounds_, ctx.theme.window);
+  // The toolkit clears every frame to the window colour; filling it again cost a window of pixels.
   if (toolbar_) toolbar_->draw(p, ctx);
   if (shell_) shell_->draw(p, ctx);
   // The rename field is placed from the slot the file view fills while drawing, so it comes after.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "i18n/detail/icu_locale.h"
 #include "i18n/formatting.h"
@@ -49,6 +50,14 @@ std::string localized_decimal(const std::string& decimal, const Locale& locale) 
   return out;
 }
 
+// The texts of the sizes formatted last, for one locale: a folder of many entries shows few
+// distinct texts, and ICU formats a number far slower than a lookup finds it.
+struct SizeTextCache {
+  static constexpr std::size_t kMaxTexts = 16384;
+  std::optional<Locale> locale;
+  std::unordered_map<std::uint64_t, std::string> texts;  // by shown value × 8 + unit
+};
+
 }  // namespace
 
 std::string format_size(std::uint64_t bytes, const Locale& locale) {
@@ -59,19 +68,32 @@ std::string format_size(std::uint64_t bytes, const Locale& locale) {
     divisor *= 1000;
     ++unit;
   }
+  // Bytes below 1000, otherwise tenths rounded half up; 128 bits because bytes × 10 overflows 64
+  // bits near the top.
+  using u128 = unsigned __int128;
+  const std::uint64_t shown =
+      unit == 0 ? bytes : static_cast<std::uint64_t>((static_cast<u128>(bytes) * 10 + divisor / 2) / divisor);
+
+  thread_local SizeTextCache cache;
+  if (cache.locale != locale) {
+    cache.locale = locale;
+    cache.texts.clear();
+  }
+  const std::uint64_t key = shown * 8 + unit;
+  if (auto it = cache.texts.find(key); it != cache.texts.end()) return it->second;
 
   std::string decimal;
   if (unit == 0) {
-    decimal = std::to_string(bytes);
+    decimal = std::to_string(shown);
   } else {
-    // Rounds half up to tenths; 128 bits because bytes × 10 overflows 64 bits near the top.
-    using u128 = unsigned __int128;
-    const auto tenths = static_cast<std::uint64_t>((static_cast<u128>(bytes) * 10 + divisor / 2) / divisor);
-    decimal = std::to_string(tenths / 10);
-    if (tenths % 10 != 0) decimal += '.' + std::to_string(tenths % 10);
+    decimal = std::to_string(shown / 10);
+    if (shown % 10 != 0) decimal += '.' + std::to_string(shown % 10);
   }
   // A no-break space keeps the number and its unit on one line.
-  return localized_decimal(decimal, detail::formatting_locale(locale)) + "\u00A0" + kUnits[unit];
+  std::string text = localized_decimal(decimal, detail::formatting_locale(locale)) + "\u00A0" + kUnits[unit];
+  if (cache.texts.size() >= SizeTextCache::kMaxTexts) cache.texts.clear();
+  cache.texts.emplace(key, text);
+  return text;
 }
 
 std::string format_size(std::uint64_t bytes) {

@@ -6,7 +6,9 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "i18n/detail/icu_locale.h"
 #include "i18n/formatting.h"
@@ -62,6 +64,14 @@ std::string fixed_pattern(const LocalDateTime& t) {
                      unsigned{t.minute});
 }
 
+// The texts of the minutes formatted last, for one locale: the pattern shows nothing finer than a
+// minute, a folder's items share few of them, and ICU formats a date far slower than a lookup.
+struct TimeTextCache {
+  static constexpr std::size_t kMaxTexts = 16384;
+  std::optional<Locale> locale;
+  std::unordered_map<std::int64_t, std::string> texts;  // by minutes since 1970-01-01 (wall time)
+};
+
 bool is_valid_date(const LocalDateTime& t) {
   return t.year >= vemo_sys::kMinYear && t.year <= vemo_sys::kMaxYear && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
          t.day <= vemo_sys::days_in_month(t.year, t.month) && t.minute < 60 && t.second <= 60;
@@ -74,8 +84,16 @@ std::string format_local_time(const LocalDateTime& time, const Locale& locale) {
   icu::DateFormat* formatter = date_formatter(detail::formatting_locale(locale));
   if (!formatter) return fixed_pattern(time);
 
-  const std::int64_t seconds = vemo_sys::days_from_civil(time.year, time.month, time.day) * 86400 +
-                               std::int64_t{time.hour} * 3600 + std::int64_t{time.minute} * 60 + time.second;
+  const std::int64_t minutes = vemo_sys::days_from_civil(time.year, time.month, time.day) * 1440 +
+                               std::int64_t{time.hour} * 60 + std::int64_t{time.minute};
+  thread_local TimeTextCache cache;
+  if (cache.locale != locale) {
+    cache.locale = locale;
+    cache.texts.clear();
+  }
+  if (auto it = cache.texts.find(minutes); it != cache.texts.end()) return it->second;
+
+  const std::int64_t seconds = minutes * 60 + time.second;
   const UDate instant = static_cast<double>(seconds) * 1000.0 + static_cast<double>(time.nanosecond / 1000000);
   UErrorCode status = U_ZERO_ERROR;
   icu::UnicodeString text;
@@ -83,6 +101,8 @@ std::string format_local_time(const LocalDateTime& time, const Locale& locale) {
   if (U_FAILURE(status)) return fixed_pattern(time);
   std::string out;
   text.toUTF8String(out);
+  if (cache.texts.size() >= TimeTextCache::kMaxTexts) cache.texts.clear();
+  cache.texts.emplace(minutes, out);
   return out;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include "i18n/formatting.h"
 #include "i18n/i18n.h"
@@ -44,49 +43,69 @@ bool has_open_conflict(const FileEntry& entry) {
 }
 
 std::string entry_description(const FileEntry& entry) {
-  std::vector<std::string> parts;
+  return EntryDescriber().describe(entry);
+}
+
+const std::string& EntryDescriber::text(std::string_view id) {
+  auto it = texts_.find(id);
+  if (it == texts_.end()) it = texts_.emplace(id, tr(id)).first;
+  return it->second;
+}
+
+std::string EntryDescriber::describe(const FileEntry& entry) {
+  std::string out;
+  auto part = [&out](const std::string& text) {
+    if (!out.empty()) out += ". ";
+    out += text;
+  };
   if (entry.is_dir) {
-    parts.push_back(tr("files-a11y-folder"));
+    part(text("files-a11y-folder"));
   } else {
-    parts.push_back(tr_args("files-a11y-file", {{"size", format_entry_size(false, entry.size)}}));
+    std::string size = format_entry_size(false, entry.size);
+    auto it = file_parts_.find(size);
+    if (it == file_parts_.end()) {
+      std::string described = tr_args("files-a11y-file", {{"size", size}});
+      it = file_parts_.emplace(std::move(size), std::move(described)).first;
+    }
+    part(it->second);
   }
   if (const AvailabilityProjection* a = entry.availability()) {
-    parts.push_back(tr(transfer_part(*a)));
+    part(text(transfer_part(*a)));
     if (a->policy == StoragePolicy::Pinned) {
-      parts.push_back(tr(a->policy_inherited ? "files-a11y-kept-offline-parent" : "files-a11y-kept-offline"));
+      part(text(a->policy_inherited ? "files-a11y-kept-offline-parent" : "files-a11y-kept-offline"));
     }
     if (!a->replicas.known) {
-      parts.push_back(tr("files-a11y-replica-unknown"));
+      part(text("files-a11y-replica-unknown"));
     } else {
-      parts.push_back(
-          tr(a->replicas.durable > 0 ? "files-a11y-durably-replicated" : "files-a11y-not-durably-replicated"));
+      part(text(a->replicas.durable > 0 ? "files-a11y-durably-replicated" : "files-a11y-not-durably-replicated"));
     }
   } else if (entry.sync) {
     switch (*entry.sync) {
       case SyncState::Local:
-        parts.push_back(tr("files-a11y-available-offline"));
+        part(text("files-a11y-available-offline"));
         break;
       case SyncState::Projected:
-        parts.push_back(tr("files-a11y-online-only"));
+        part(text("files-a11y-online-only"));
         break;
       case SyncState::Downloading:
-        parts.push_back(tr("files-a11y-downloading"));
+        part(text("files-a11y-downloading"));
         break;
       case SyncState::Unknown:
         break;
     }
   }
   if (const ShareProjection* share = entry.share()) {
-    const auto active = std::ranges::count_if(
+    const long active = std::ranges::count_if(
         share->grants, [](const ShareGrantProjection& g) { return g.status == GrantStatus::Active; });
-    parts.push_back(tr_args("files-a11y-shared-recipients", {{"count", static_cast<double>(active)}}));
+    auto it = share_parts_.find(active);
+    if (it == share_parts_.end()) {
+      it = share_parts_
+               .emplace(active, tr_args("files-a11y-shared-recipients", {{"count", static_cast<double>(active)}}))
+               .first;
+    }
+    part(it->second);
   }
-  if (has_open_conflict(entry)) parts.push_back(tr("files-a11y-version-conflict"));
-  std::string out;
-  for (const std::string& part : parts) {
-    if (!out.empty()) out += ". ";
-    out += part;
-  }
+  if (has_open_conflict(entry)) part(text("files-a11y-version-conflict"));
   return out;
 }
 

@@ -238,21 +238,19 @@ std::optional<vemo_ui::a11y::AccessNode> FileView::accessibility() const {
     node.with_position(static_cast<int>(*cursor) + 1, set_size);
   }
   node.children.reserve(count);
-  const std::string folder_description = tr("files-a11y-folder");
+  // A folder of many entries repeats a few catalogue texts: each is looked up once.
+  EntryDescriber describer;
   const bool grid = grid_;
   const GridGeometry gg = grid_geometry();
   const ListGeometry lg = list_geometry();
   for (std::size_t i = 0; i < count; ++i) {
     const FileEntry& e = entry(i);
-    AccessNode item(Role::ListItem);
-    item.with_name(e.name);
-    item.with_bounds(grid ? gg.tile_rect(i) : lg.row_rect(i));
-    item.with_position(static_cast<int>(i) + 1, set_size);
+    AccessNode& item = node.children.emplace_back(Role::ListItem);
+    item.name = e.name;
+    item.bounds = grid ? gg.tile_rect(i) : lg.row_rect(i);
+    item.position = {static_cast<int>(i) + 1, set_size};
     item.states.selected = selection_->is_selected(i);
-    // A plain folder's description is one catalogue text; look it up once for all of them.
-    const bool plain_folder = e.is_dir && !e.collab && !e.sync;
-    item.with_description(plain_folder ? folder_description : entry_description(e));
-    node.children.push_back(std::move(item));
+    item.description = describer.describe(e);
   }
   return node;
 }

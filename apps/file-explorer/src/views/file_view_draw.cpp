@@ -65,6 +65,13 @@ double stroke_for(double s) {
   return 1.5 * std::max(s, 1.0);
 }
 
+// While only part of the frame is repainted, an item far from it is not drawn at all. Its icon,
+// badge and label may reach beyond its row or tile at small text scales, so "far" is another item
+// height away.
+bool outside_repaint(const vemo_ui::DrawContext& ctx, const Rect& item) {
+  return ctx.repaint && !item.inset(-item.width(), -item.height()).intersects(*ctx.repaint);
+}
+
 void paint_thumbnail(vemo_ui::Painter& p, const vemo_ui::Image& image, const Rect& r, double radius) {
   p.draw_image_cover(image, r, radius);
   p.stroke_rounded(r.inset(-0.5), radius + 0.5, vemo_ui::surface::edge_on(p.theme(), p.theme().surface), 1);
@@ -160,6 +167,10 @@ void FileView::draw_list(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx, const I
   for (std::size_t i = range.first; i < range.last; ++i) {
     const Rect row = g.row_rect(i);
     if (visible_ && row.y1 > visible_->y1) continue;
+    if (renaming_ == i && rename_slot_) {
+      *rename_slot_ = Rect{name_x - text_field_padding_, row.y0 + 2, g.name_column().x1 - 4, row.y1 - 2};
+    }
+    if (outside_repaint(ctx, row)) continue;
     const FileEntry& e = entry(i);
     const ItemTexts& texts = texts_for(i, name_width, ctx.text, font);
     draw_highlight(p, i, g.highlight_rect(i), 8);
@@ -172,12 +183,7 @@ void FileView::draw_list(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx, const I
     draw_badge(p, e, icon);
     draw_link_emblem(p, e, icon);
     const double text_y = row.y0 + (g.row_height() - name_text_height_) / 2;
-    if (renaming_ == i) {
-      if (rename_slot_)
-        *rename_slot_ = Rect{name_x - text_field_padding_, row.y0 + 2, g.name_column().x1 - 4, row.y1 - 2};
-    } else {
-      ctx.text.draw_text(p, texts.name, {name_x, text_y}, font, theme.text_primary);
-    }
+    if (renaming_ != i) ctx.text.draw_text(p, texts.name, {name_x, text_y}, font, theme.text_primary);
     if (g.shows_size()) ctx.text.draw_text(p, texts.size, {g.size_column().x0, text_y}, font, theme.text_secondary);
     if (g.shows_modified()) {
       ctx.text.draw_text(p, texts.modified, {g.modified_column().x0, text_y}, font, theme.text_secondary);
@@ -235,6 +241,11 @@ void FileView::draw_grid(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx, const I
   for (std::size_t i = range.first; i < range.last; ++i) {
     const Rect tile = g.tile_rect(i);
     if (visible_ && tile.y1 > visible_->y1) continue;
+    const double label_top = g.label_top(tile);
+    if (renaming_ == i && rename_slot_) {
+      *rename_slot_ = Rect{tile.x0 + 6, label_top - 4, tile.x1 - 6, label_top + g.label_line_height() + 6};
+    }
+    if (outside_repaint(ctx, tile)) continue;
     const FileEntry& e = entry(i);
     const ItemTexts& texts = texts_for(i, g.label_width(), ctx.text, font);
     draw_highlight(p, i, tile, 8 * s_);
@@ -250,12 +261,7 @@ void FileView::draw_grid(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx, const I
     }
     draw_badge(p, e, icon);
     draw_link_emblem(p, e, icon);
-    const double label_top = g.label_top(tile);
-    if (renaming_ == i) {
-      if (rename_slot_) {
-        *rename_slot_ = Rect{tile.x0 + 6, label_top - 4, tile.x1 - 6, label_top + g.label_line_height() + 6};
-      }
-    } else {
+    if (renaming_ != i) {
       ctx.text.draw_text(p, texts.name, {tile.center().x - texts.name_width / 2, label_top}, font, theme.text_primary);
     }
   }

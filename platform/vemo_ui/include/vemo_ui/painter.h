@@ -1,8 +1,10 @@
 #pragma once
 // Painting on a Cairo context. Only the painting sources include Cairo; widgets see this API.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "vemo_ui/geometry.h"
 #include "vemo_ui/theme.h"
@@ -11,6 +13,11 @@ using cairo_t = struct _cairo;
 using cairo_surface_t = struct _cairo_surface;
 
 namespace vemo_ui {
+
+namespace detail {
+class PaintRecorder;
+class DamageRegion;
+}  // namespace detail
 
 // A decoded raster image that can be painted (premultiplied ARGB32). Owns its Cairo surface.
 class Image {
@@ -25,30 +32,47 @@ class Image {
   int height() const;
   bool empty() const { return !surface_; }
   cairo_surface_t* native() const { return surface_.get(); }
+  // Distinct for every image made in this process (copies share it): what a frame painted from it
+  // is known to be unchanged while the id is.
+  std::uint64_t id() const { return id_; }
 
  private:
   struct Release {
     void operator()(cairo_surface_t* s) const;
   };
   std::shared_ptr<cairo_surface_t> surface_;
+  std::uint64_t id_ = 0;
 };
 
+// Draws on a Cairo context, or, made for a recorder, records what it would draw without drawing:
+// the toolkit compares one frame's record with the last to repaint only what changed. Widgets draw
+// through this class, TextRenderer and icons only, so that a record misses nothing.
 class Painter {
  public:
   explicit Painter(cairo_t* cr, const Theme& theme);
+  Painter(detail::PaintRecorder& recorder, const Theme& theme);
+  // Repainting part of a frame (device pixels `repaint`): what lies wholly outside is skipped.
+  Painter(cairo_t* cr, const Theme& theme, const detail::DamageRegion& repaint);
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
   const Theme& theme() const { return theme_; }
+  // The Cairo context; null while recording.
   cairo_t* native() const { return cr_; }
+  detail::PaintRecorder* recorder() const { return recorder_; }
+  // True while repainting part of a frame when `ink` (where an operation may paint, user space)
+  // lies wholly outside that part.
+  bool skips(const Rect& ink) const;
 
   void save();
   void restore();
   void clip(const Rect& r);
   void clip_rounded(const Rect& r, double radius);
   void translate(double dx, double dy);
-  // Everything drawn between begin_group and end_group is composited with `alpha`.
+  // Everything drawn between begin_group and end_group is composited with `alpha`. The layer is
+  // as large as the clip; give the group's extent to keep it small (nothing outside is painted).
   void begin_group();
+  void begin_group(const Rect& extent);
   void end_group(double alpha);
 
   void fill_rect(const Rect& r, Color c);
@@ -62,8 +86,17 @@ class Painter {
   void draw_image_cover(const Image& image, const Rect& dst, double radius);
 
  private:
-  cairo_t* cr_;
+  void fill_device_box(const Rect& r, Color c);
+
+  cairo_t* cr_ = nullptr;
+  detail::PaintRecorder* recorder_ = nullptr;
+  const detail::DamageRegion* repaint_ = nullptr;
   const Theme& theme_;
+  // Per open group: whether begin_group(extent) saved a clip to drop at its end.
+  std::vector<bool> group_extents_;
+  // Clips in force, and their number at each save: only unclipped boxes may be cut to the repaint.
+  int clips_ = 0;
+  std::vector<int> saved_clips_;
 };
 
 // Shared painters named by the toolkit.

@@ -52,6 +52,10 @@ struct DrawContext {
   Services& services;
   Clock::time_point now;
   std::optional<Rect> visible;  // the part of the widget the toolkit reports as visible
+  // The part of the frame being painted again, when only part of it is: only pixels inside it are
+  // kept, and a widget may skip what lies wholly outside. Whatever else draw() does (slots it
+  // fills, rectangles it reports) must not depend on it: draw() also runs to record each frame.
+  std::optional<Rect> repaint = std::nullopt;
 };
 
 struct EventContext {

@@ -223,8 +223,38 @@ std::expected<void, std::string> run_window(Widget& root, const Theme& theme, Se
   };
   update_geometry();
 
+  // Uploads the pixels the last frame changed (all of them into a new texture) and shows the
+  // texture; `exposed` shows it again even when nothing changed (the window was uncovered).
+  auto show = [&](bool exposed) -> bool {
+    const FrameSurface* frame = runtime.surface();
+    if (!frame) return false;
+    bool whole = false;
+    if (!texture || texture_w != frame->width() || texture_h != frame->height()) {
+      texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      frame->width(), frame->height()));
+      texture_w = frame->width();
+      texture_h = frame->height();
+      whole = true;
+    }
+    if (!texture) return false;
+    const DamageRegion damage = runtime.take_unshown_damage();
+    if (whole) {
+      SDL_UpdateTexture(texture.get(), nullptr, frame->data(), frame->stride());
+    } else {
+      for (const PixelRect& r : damage.rects()) {
+        const SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        const unsigned char* first = frame->data() + static_cast<std::ptrdiff_t>(r.y0) * frame->stride() + r.x0 * 4;
+        SDL_UpdateTexture(texture.get(), &area, first, frame->stride());
+      }
+    }
+    if (!whole && !exposed && damage.empty()) return true;
+    SDL_RenderClear(renderer.get());
+    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer.get());
+    return true;
+  };
   std::string shown_title;
-  auto present = [&]() -> bool {
+  auto present = [&](bool exposed) -> bool {
     if (auto f = runtime.frame(); !f) {
       diag::write_line(f.error().message);
       return false;
@@ -233,24 +263,11 @@ std::expected<void, std::string> run_window(Widget& root, const Theme& theme, Se
       SDL_SetWindowTitle(window.get(), title.c_str());
       shown_title = std::move(title);
     }
-    const FrameSurface* frame = runtime.surface();
-    if (!frame) return false;
-    if (!texture || texture_w != frame->width() || texture_h != frame->height()) {
-      texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      frame->width(), frame->height()));
-      texture_w = frame->width();
-      texture_h = frame->height();
-    }
-    if (!texture) return false;
-    SDL_UpdateTexture(texture.get(), nullptr, frame->data(), frame->stride());
-    SDL_RenderClear(renderer.get());
-    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer.get());
-    return true;
+    return show(exposed);
   };
 
   bool running = true;
-  present();
+  present(true);
   if (options.automation) {
     SDL_Event wake{};
     wake.type = wake_event;
@@ -266,6 +283,7 @@ std::expected<void, std::string> run_window(Widget& root, const Theme& theme, Se
     SDL_Event ev;
     bool got = timeout_ms < 0 ? SDL_WaitEvent(&ev) == 1 : SDL_WaitEventTimeout(&ev, timeout_ms) == 1;
     const bool had_events = got;
+    bool exposed = false;
     while (got) {
       switch (ev.type) {
         case SDL_QUIT:
@@ -274,6 +292,10 @@ std::expected<void, std::string> run_window(Widget& root, const Theme& theme, Se
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED) {
             update_geometry();
+            exposed = true;
+          } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     ev.window.event == SDL_WINDOWEVENT_RESTORED) {
+            exposed = true;
           } else if (ev.window.event == SDL_WINDOWEVENT_LEAVE) {
             Event leave;
             leave.type = Event::Type::PointerLeave;
@@ -325,8 +347,14 @@ std::expected<void, std::string> run_window(Widget& root, const Theme& theme, Se
       if (answer.quit) running = false;
     }
     if (!running) break;
-    // A deadline without input redraws only when the widgets changed or animate.
-    if (had_events || runtime.idle_tick()) present();
+    // A deadline without input paints only what changed, and nothing when nothing did.
+    if (had_events) {
+      present(exposed);
+    } else if (auto changed = runtime.idle_frame(); !changed) {
+      diag::write_line(changed.error().message);
+    } else if (*changed) {
+      show(false);
+    }
   }
   if (options.automation) options.automation->set_wake({});
   return {};

@@ -90,7 +90,8 @@ void Button::draw(Painter& p, DrawContext& ctx) {
       break;
   }
 
-  if (!enabled_) p.begin_group();
+  // The dimmed layer covers the button only (its hairline and icon keep inside the bounds).
+  if (!enabled_) p.begin_group(r.inset(-2));
   if (ground.a > 0) p.fill_rounded(r, radius, ground);
   if (enabled_ && (hovered_ || pressed_)) {
     Color overlay = theme.hover_fill;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "i18n/i18n.h"
 #include "vemo_sys/civil_date.h"
@@ -40,6 +42,39 @@ TEST(FormatLocalTime, LocalizedDateAndTime) {
       {"Gregorian before 1582", wall(1500, 3, 1, 9, 30), kGerman, "1. März 1500, 09:30"},
   };
   for (const Case& c : cases) EXPECT_EQ(format_local_time(c.time, c.locale), c.expected) << c.name;
+}
+
+// Texts are remembered per locale and minute: seconds never change the text, a minute or a locale
+// always does, and what is remembered reads as a thread that never formatted anything writes it.
+TEST(FormatLocalTime, RememberedTextsFollowTheMinuteAndTheLocale) {
+  LocalDateTime seconds_later = wall(2024, 3, 5, 14, 7);
+  seconds_later.second = 59;
+  seconds_later.nanosecond = 999'000'000;
+  struct Case {
+    const char* name;
+    LocalDateTime time;
+    Locale locale;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"English", wall(2024, 3, 5, 14, 7), Locale::en_us(), "Mar 5, 2024, 2:07\u202FPM"},
+      {"German, same minute", wall(2024, 3, 5, 14, 7), kGerman, "5. März 2024, 14:07"},
+      {"English again", wall(2024, 3, 5, 14, 7), Locale::en_us(), "Mar 5, 2024, 2:07\u202FPM"},
+      {"seconds later", seconds_later, Locale::en_us(), "Mar 5, 2024, 2:07\u202FPM"},
+      {"a minute later", wall(2024, 3, 5, 14, 8), Locale::en_us(), "Mar 5, 2024, 2:08\u202FPM"},
+      {"a day later", wall(2024, 3, 6, 14, 7), Locale::en_us(), "Mar 6, 2024, 2:07\u202FPM"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) EXPECT_EQ(format_local_time(c.time, c.locale), c.expected) << c.name;
+  }
+  // More minutes than are remembered at once.
+  std::vector<std::string> here;
+  for (int m = 0; m < 20'000; ++m) here.push_back(format_local_time(wall(2023, 1, 1 + m / 1440, m / 60 % 24, m % 60)));
+  for (int m = 0; m < 20'000; m += 1999) {
+    std::string fresh;
+    std::thread([&] { fresh = format_local_time(wall(2023, 1, 1 + m / 1440, m / 60 % 24, m % 60)); }).join();
+    EXPECT_EQ(here[static_cast<std::size_t>(m)], fresh) << m;
+  }
 }
 
 TEST(FormatLocalTime, FixedPatternWhenNoFormatterApplies) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstdlib>
 
 #include "views/entry_description.h"
@@ -153,6 +155,33 @@ TEST(EntryDescription, SharingCountsActiveGrantsAndConflictsShow) {
   records->history->conflicts.push_back({ConflictStatus::Open});
   EXPECT_TRUE(has_open_conflict(e));
   EXPECT_EQ(entry_description(e), "File, 10\u00a0B. Shared with 1 recipient. Has a version conflict");
+}
+
+// One describer for a whole folder remembers the texts it looked up; every entry must still read
+// as it does described alone, whatever came before it.
+TEST(EntryDescription, ADescriberForManyEntriesDescribesEachAsAlone) {
+  ASSERT_TRUE(kEnglish);
+  std::vector<FileEntry> entries;
+  for (int i = 0; i < 60; ++i) {
+    FileEntry e;
+    e.name = "item " + std::to_string(i);
+    e.is_dir = i % 5 == 0;
+    e.size = static_cast<std::uint64_t>(i % 7) * 1'000'000 + static_cast<std::uint64_t>(i) * 3;
+    if (i % 4 == 1) e.collab = availability(resident({i % 8 == 1, 1, 0}, StoragePolicy::Pinned));
+    if (i % 6 == 2) e.sync = i % 12 == 2 ? SyncState::Local : SyncState::Downloading;
+    if (i % 9 == 3) {
+      auto records = std::make_shared<CollabRecords>();
+      records->share = ShareProjection{};
+      for (int g = 0; g < i % 4; ++g) records->share->grants.push_back({GrantStatus::Active});
+      records->history = HistoryProjection{{{i % 2 ? ConflictStatus::Open : ConflictStatus::Resolved}}};
+      e.collab = records;
+    }
+    entries.push_back(std::move(e));
+  }
+  EntryDescriber describer;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const FileEntry& e : entries) EXPECT_EQ(describer.describe(e), entry_description(e)) << e.name;
+  }
 }
 
 }  // namespace
