@@ -3,46 +3,159 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "model/collab_attributes.h"
+#include <cstring>
+
+#include "collab/item_attributes.h"
 #include "model/dir_reader.h"
+#include "model/display_order.h"
 #include "model/local_time_cache.h"
 #include "model/utf8.h"
 
 namespace fe {
+namespace {
 
-std::expected<std::vector<FileEntry>, std::error_code> list_folder(const std::filesystem::path& folder,
-                                                                   bool read_collaborative) {
+// One item after its metadata was read, before it becomes an entry.
+struct RawItem {
+  std::uint32_t name_offset;  // raw name inside the path block's names (a NUL follows it)
+  std::uint32_t name_size;
+  std::uint32_t lossy = kNotLossy;  // index of the replaced name when the raw one is not UTF-8
+  bool is_dir = false;
+  LinkTarget link = LinkTarget::None;
+  std::uint64_t size = 0;
+  MediaType mime;
+  std::optional<LocalDateTime> modified;
+
+  static constexpr std::uint32_t kNotLossy = UINT32_MAX;
+};
+
+// What the first pass gathers: the bytes every path shares, and the items.
+struct RawListing {
+  std::shared_ptr<PathBlock> block;
+  std::vector<RawItem> items;
+  std::vector<std::string> lossy_names;
+
+  std::string_view raw_name(const RawItem& item) const noexcept {
+    return std::string_view(block->names.get() + item.name_offset, item.name_size);
+  }
+  std::string_view display_name(const RawItem& item) const noexcept {
+    return item.lossy == RawItem::kNotLossy ? raw_name(item) : std::string_view(lossy_names[item.lossy]);
+  }
+};
+
+// Reads the folder and every item's metadata. Hidden items are skipped when `hidden` says so; each
+// kept item is also fed to `order` (when given) while its fields are at hand.
+std::expected<RawListing, std::error_code> read_raw(const std::filesystem::path& folder, HiddenItems hidden,
+                                                    DisplayOrderBuilder* order) {
   auto listing = DirListing::read(folder);
   if (!listing) return std::unexpected(listing.error());
 
+  if (order) order->reserve(listing->size());
+  RawListing raw;
+  // Every raw name once, NUL after each: fstatat takes them from here, and the paths point here.
+  std::size_t name_bytes = 0;
+  for (const RawDirItem& item : listing->items()) name_bytes += item.name.size() + 1;
+  raw.block = std::make_shared<PathBlock>();
+  raw.block->head = folder.native();
+  raw.block->names = std::make_unique_for_overwrite<char[]>(name_bytes == 0 ? 1 : name_bytes);
+  char* names = raw.block->names.get();
+
   MediaTypeGuesser guesser;
   LocalTimeCache times;
-  std::vector<FileEntry> entries;
-  entries.reserve(listing->size());
-  const std::string& folder_text = folder.native();
-  for (const RawDirItem& item : listing->items()) {
-    FileEntry& entry = entries.emplace_back();
-    entry.path = CompactPath::join(folder_text, item.name);
-    // fstatat takes a NUL-terminated name: the path's tail is exactly that.
-    const char* name_z = entry.path.c_str() + (entry.path.native().size() - item.name.size());
+  raw.items.reserve(listing->size());
+  std::size_t offset = 0;
+  for (const RawDirItem& dir_item : listing->items()) {
+    const std::string_view name = dir_item.name;
+    if (hidden == HiddenItems::Hide && is_hidden_name(name)) continue;
+    std::memcpy(names + offset, name.data(), name.size());
+    names[offset + name.size()] = '\0';
+    const char* name_z = names + offset;
+
+    RawItem& item = raw.items.emplace_back();
+    item.name_offset = static_cast<std::uint32_t>(offset);
+    item.name_size = static_cast<std::uint32_t>(name.size());
+    offset += name.size() + 1;
+
     struct stat st;
     if (::fstatat(listing->fd(), name_z, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      entry.is_dir = S_ISDIR(st.st_mode);
-      entry.size = static_cast<std::uint64_t>(st.st_size);
-      entry.modified = times.convert(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
+      item.is_dir = S_ISDIR(st.st_mode);
+      item.size = static_cast<std::uint64_t>(st.st_size);
+      item.modified = times.convert(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
       // Only links pay for a second look, at what they lead to (a loop counts as missing).
       if (S_ISLNK(st.st_mode)) {
         struct stat target;
-        entry.link = ::fstatat(listing->fd(), name_z, &target, 0) != 0 ? LinkTarget::Missing
-                     : S_ISDIR(target.st_mode)                         ? LinkTarget::Folder
-                                                                       : LinkTarget::Other;
+        item.link = ::fstatat(listing->fd(), name_z, &target, 0) != 0 ? LinkTarget::Missing
+                    : S_ISDIR(target.st_mode)                         ? LinkTarget::Folder
+                                                                      : LinkTarget::Other;
       }
     }
-    entry.name = is_valid_utf8(item.name) ? std::string(item.name) : utf8_lossy(item.name);
-    entry.mime = guesser.guess(entry.name);
-    if (read_collaborative) read_collaborative_fields(entry.path.c_str(), entry.is_dir, entry);
+    if (!is_valid_utf8(name)) {
+      item.lossy = static_cast<std::uint32_t>(raw.lossy_names.size());
+      raw.lossy_names.push_back(utf8_lossy(name));
+    }
+    const std::string_view display = raw.display_name(item);
+    item.mime = guesser.guess(display);
+    if (order) order->add(display, item.is_dir, item.size, item.modified, item.mime);
+  }
+  return raw;
+}
+
+// The entries of `raw` in the order of `positions` (directory order when null).
+std::vector<FileEntry> build_entries(const RawListing& raw, const std::vector<std::uint32_t>* positions,
+                                     bool read_collaborative) {
+  std::vector<FileEntry> entries;
+  entries.reserve(raw.items.size());
+  const std::shared_ptr<const PathBlock> block = raw.block;
+  std::optional<ItemAttributeReader> attributes;
+  std::string path;  // the item's full path for the attribute calls, one buffer for all
+  if (read_collaborative) {
+    attributes.emplace();
+    path = block->head;
+    if (path.empty() || path.back() != '/') path.push_back('/');
+  }
+  const std::size_t folder_size = path.size();
+
+  const std::size_t count = positions ? positions->size() : raw.items.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const RawItem& item = raw.items[positions ? (*positions)[k] : k];
+    FileEntry& entry = entries.emplace_back();
+    const std::string_view raw_name = raw.raw_name(item);
+    entry.name = raw.display_name(item);
+    entry.path = CompactPath::in_block(block, raw_name);
+    entry.size = item.size;
+    entry.mime = item.mime;
+    entry.modified = item.modified;
+    entry.is_dir = item.is_dir;
+    entry.link = item.link;
+    if (attributes) {
+      path.resize(folder_size);
+      path.append(raw_name);
+      ItemCollab collab = attributes->read(path.c_str(), item.is_dir ? ItemKind::Folder : ItemKind::File);
+      entry.sync = collab.sync;
+      entry.content_hash = collab.content_hash;
+      entry.record_id = collab.record_id;
+      entry.collab = std::move(collab.records);
+    }
   }
   return entries;
+}
+
+}  // namespace
+
+std::expected<std::vector<FileEntry>, std::error_code> list_folder(const std::filesystem::path& folder,
+                                                                   bool read_collaborative) {
+  auto raw = read_raw(folder, HiddenItems::Show, nullptr);
+  if (!raw) return std::unexpected(raw.error());
+  return build_entries(*raw, nullptr, read_collaborative);
+}
+
+std::expected<std::vector<FileEntry>, std::error_code> list_folder_for_display(const std::filesystem::path& folder,
+                                                                               bool read_collaborative,
+                                                                               DisplayOptions options) {
+  DisplayOrderBuilder order(options.key, 0);
+  auto raw = read_raw(folder, options.hidden, &order);
+  if (!raw) return std::unexpected(raw.error());
+  const std::vector<std::uint32_t> positions = order.finish(options.order);
+  return build_entries(*raw, &positions, read_collaborative);
 }
 
 std::optional<ArchiveLocation> archive_location(const std::filesystem::path& /*path*/) {
