@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang 16 (AddressSanitizer + UndefinedBehaviorSanitizer) in
 # build-fuzz and runs each for a while: the automation protocol line, the launch arguments, the
-# catalogue parser, the persisted state document, the Trash records and mount table, PROPFIND answers
-# and the account store.
+# catalogue parser, the persisted state document, the Trash records and mount table, PROPFIND answers,
+# the account store, and the collaborative projection records with the strict JSON under them.
 #
 #   scripts/fuzz.sh [TARGET...]        (default: every fuzz target)
 #   FUZZ_SECONDS=600 scripts/fuzz.sh fuzz_i18n_catalogue
 #
 # FUZZ_SECONDS (default 60) is each target's running time. A target's corpus grows in
-# build-fuzz/corpus/<target>, seeded from fuzz/<dir>/seeds, so later runs start where earlier ones
+# build-fuzz/corpus/<target>, seeded from fuzz/<dir>/seeds/<target> (or fuzz/<dir>/seeds when a folder
+# has one target), so later runs start where earlier ones
 # stopped. Its output goes to build-fuzz/logs/<target>.log. The first target that crashes (or
 # reports a leak or undefined behaviour) stops the script with a failure status; its input is in
 # build-fuzz/crash/<target>/.
@@ -28,6 +29,12 @@ targets=(
   "fuzz_trash_info trash 4096"
   "fuzz_propfind remote 65536"
   "fuzz_account_store accounts 8192"
+  "fuzz_collab_share collab 16384"
+  "fuzz_collab_history collab 16384"
+  "fuzz_collab_availability collab 2048"
+  "fuzz_collab_metadata collab 2048"
+  "fuzz_collab_raw_values collab 128"
+  "fuzz_collab_json collab 4096"
 )
 
 selected=()
@@ -79,7 +86,11 @@ for entry in "${selected[@]}"; do
   log="$build/logs/$name.log"
   mkdir -p "$corpus" "$crashes"
   seeds=()
-  [ -d "fuzz/$dir/seeds" ] && seeds=("fuzz/$dir/seeds")
+  if [ -d "fuzz/$dir/seeds/$name" ]; then
+    seeds=("fuzz/$dir/seeds/$name")
+  elif [ -d "fuzz/$dir/seeds" ]; then
+    seeds=("fuzz/$dir/seeds")
+  fi
   echo "fuzz: $name for ${seconds}s (log: $log)"
   if ! "$build/bin/$name" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
