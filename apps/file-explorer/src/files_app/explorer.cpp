@@ -254,15 +254,14 @@ void Explorer::clear_status() {
 
 std::vector<FileEntry> Explorer::list_for_display(const std::filesystem::path& path,
                                                   std::optional<std::string>& error) const {
-  auto listed = list_folder(path, in_workspace(path, workspace_roots()));
+  const DisplayOptions shown{state_.show_hidden ? HiddenItems::Show : HiddenItems::Hide, state_.sort_key,
+                             state_.sort_order};
+  auto listed = list_folder_for_display(path, in_workspace(path, workspace_roots()), shown);
   if (!listed) {
     error = listed.error().message();
     return {};
   }
-  std::vector<FileEntry> entries = std::move(*listed);
-  if (!state_.show_hidden) remove_hidden_entries(entries);
-  sort_entries(entries, state_.sort_key, state_.sort_order);
-  return entries;
+  return std::move(*listed);
 }
 
 void Explorer::load_folder(const std::filesystem::path& path) {
