@@ -14,31 +14,27 @@
 namespace fe {
 namespace {
 
-// One item after its metadata was read, before it becomes an entry.
+// One item after its metadata was read, before it becomes an entry. The name is made here, in
+// directory order, and later moved into its entry: building the entries in display order then
+// touches each item once instead of also reading its name bytes at random.
 struct RawItem {
-  std::uint32_t name_offset;  // raw name inside the path block's names (a NUL follows it)
-  std::uint32_t name_size;
-  std::uint32_t lossy = kNotLossy;  // index of the replaced name when the raw one is not UTF-8
-  bool is_dir = false;
-  LinkTarget link = LinkTarget::None;
+  std::string name;  // UTF-8 (invalid bytes of the raw name replaced)
   std::uint64_t size = 0;
   MediaType mime;
   std::optional<LocalDateTime> modified;
-
-  static constexpr std::uint32_t kNotLossy = UINT32_MAX;
+  std::uint32_t name_offset = 0;  // the raw name inside the path block's names (a NUL follows it)
+  std::uint16_t name_size = 0;    // names are at most 255 bytes
+  bool is_dir = false;
+  LinkTarget link = LinkTarget::None;
 };
 
 // What the first pass gathers: the bytes every path shares, and the items.
 struct RawListing {
   std::shared_ptr<PathBlock> block;
   std::vector<RawItem> items;
-  std::vector<std::string> lossy_names;
 
   std::string_view raw_name(const RawItem& item) const noexcept {
     return std::string_view(block->names.get() + item.name_offset, item.name_size);
-  }
-  std::string_view display_name(const RawItem& item) const noexcept {
-    return item.lossy == RawItem::kNotLossy ? raw_name(item) : std::string_view(lossy_names[item.lossy]);
   }
 };
 
@@ -72,7 +68,7 @@ std::expected<RawListing, std::error_code> read_raw(const std::filesystem::path&
 
     RawItem& item = raw.items.emplace_back();
     item.name_offset = static_cast<std::uint32_t>(offset);
-    item.name_size = static_cast<std::uint32_t>(name.size());
+    item.name_size = static_cast<std::uint16_t>(name.size());
     offset += name.size() + 1;
 
     struct stat st;
@@ -88,19 +84,15 @@ std::expected<RawListing, std::error_code> read_raw(const std::filesystem::path&
                                                                       : LinkTarget::Other;
       }
     }
-    if (!is_valid_utf8(name)) {
-      item.lossy = static_cast<std::uint32_t>(raw.lossy_names.size());
-      raw.lossy_names.push_back(utf8_lossy(name));
-    }
-    const std::string_view display = raw.display_name(item);
-    item.mime = guesser.guess(display);
-    if (order) order->add(display, item.is_dir, item.size, item.modified, item.mime);
+    item.name = is_valid_utf8(name) ? std::string(name) : utf8_lossy(name);
+    item.mime = guesser.guess(item.name);
+    if (order) order->add(item.name, item.is_dir, item.size, item.modified, item.mime);
   }
   return raw;
 }
 
-// The entries of `raw` in the order of `positions` (directory order when null).
-std::vector<FileEntry> build_entries(const RawListing& raw, const std::vector<std::uint32_t>* positions,
+// The entries of `raw` in the order of `positions` (directory order when null); the names move.
+std::vector<FileEntry> build_entries(RawListing& raw, const std::vector<std::uint32_t>* positions,
                                      bool read_collaborative) {
   std::vector<FileEntry> entries;
   entries.reserve(raw.items.size());
@@ -115,11 +107,18 @@ std::vector<FileEntry> build_entries(const RawListing& raw, const std::vector<st
   const std::size_t folder_size = path.size();
 
   const std::size_t count = positions ? positions->size() : raw.items.size();
+  // In display order the items are visited at random: ask for them a little ahead of use.
+  constexpr std::size_t kAhead = 8;
   for (std::size_t k = 0; k < count; ++k) {
-    const RawItem& item = raw.items[positions ? (*positions)[k] : k];
+    if (positions && k + kAhead < count) {
+      const char* ahead = reinterpret_cast<const char*>(&raw.items[(*positions)[k + kAhead]]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(RawItem) - 1);
+    }
+    RawItem& item = raw.items[positions ? (*positions)[k] : k];
     FileEntry& entry = entries.emplace_back();
     const std::string_view raw_name = raw.raw_name(item);
-    entry.name = raw.display_name(item);
+    entry.name = std::move(item.name);
     entry.path = CompactPath::in_block(block, raw_name);
     entry.size = item.size;
     entry.mime = item.mime;
