@@ -1,78 +1,147 @@
 #include "collab_types/strict_json.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
+
+#include "vemo_sys/utf8.h"
 
 namespace collab_types::json {
 
 using Node = Document::Node;
 
-// ---- Building the document from parser events ------------------------------------------------------
+// ---- Parsing -----------------------------------------------------------------------------------------
 
-// Receives nlohmann's SAX events and lays the value out as nodes in document order. Returning false
-// from any event stops the parser at once, which is how a repeated key or too deep a nesting ends
-// the parse without reading further.
-struct Builder {
-  using json_t = nlohmann::json;
+// A strict JSON parser (RFC 8259) that lays the value out as nodes in document order. It is written
+// here rather than taken from nlohmann-json because a listing parses thousands of records: nlohmann's
+// lexer builds every token a character at a time, and took 60 µs for the records of one item where
+// this takes a fraction of that. It stops at the first fault: bad syntax, a repeated key, nesting
+// deeper than allowed, bytes that are not UTF-8, a lone surrogate escape.
+class Parser {
+ public:
+  Parser(Document& doc, std::string_view text, std::size_t max_depth)
+      : doc_(doc), p_(text.data()), end_(text.data() + text.size()), max_depth_(max_depth) {}
 
-  Builder(Document& doc, std::size_t max_depth) : doc_(doc), max_depth_(max_depth) {}
-
-  bool null() { return scalar(Kind::Null, false, 0); }
-  bool boolean(bool value) { return scalar(Kind::Bool, value, 0); }
-  bool number_integer(json_t::number_integer_t value) {
-    return scalar(Kind::Signed, false, static_cast<std::uint64_t>(value));
-  }
-  bool number_unsigned(json_t::number_unsigned_t value) { return scalar(Kind::Unsigned, false, value); }
-  bool number_float(json_t::number_float_t /*value*/, const json_t::string_t& written) {
-    // Kept as written: no record takes fractions, and compact_text gives them back unchanged.
-    return text_node(Kind::Float, written);
-  }
-  bool string(json_t::string_t& value) { return text_node(Kind::String, value); }
-  bool binary(json_t::binary_t& /*value*/) { return false; }  // never produced from JSON text
-
-  bool start_object(std::size_t /*elements*/) {
-    if (!open_container(Kind::Object)) return false;
-    key_starts_.push_back(static_cast<std::uint32_t>(keys_.size()));
-    return true;
-  }
-  bool key(json_t::string_t& name) {
-    const std::uint32_t first = key_starts_.back();
-    const std::size_t in_object = keys_.size() - first;
-    // Small objects (every record) are checked as names arrive; larger ones once at their end.
-    if (in_object < kLinearKeys) {
-      for (std::size_t i = first; i < keys_.size(); ++i) {
-        if (key_text(keys_[i]) == name) return false;
+  bool run() {
+    skip_blanks();
+    if (!begin_value()) return false;
+    while (!open_.empty()) {
+      skip_blanks();
+      if (p_ == end_) return false;
+      Frame& frame = open_.back();
+      const bool object = doc_.nodes_[frame.node].kind == Kind::Object;
+      if (*p_ == (object ? '}' : ']')) {
+        ++p_;
+        if (!close_container()) return false;
+        continue;
       }
+      if (frame.has_value) {
+        if (*p_ != ',') return false;
+        ++p_;
+        skip_blanks();
+      }
+      frame.has_value = true;  // before begin_value, which may open a frame and move this one
+      if (object) {
+        if (p_ == end_ || *p_ != '"' || !member_name()) return false;
+        skip_blanks();
+        if (p_ == end_ || *p_ != ':') return false;
+        ++p_;
+        skip_blanks();
+      } else {
+        ++doc_.nodes_[frame.node].count;
+      }
+      if (!begin_value()) return false;
     }
-    const auto offset = static_cast<std::uint32_t>(doc_.text_.size());
-    doc_.text_.append(name);
-    keys_.push_back({offset, static_cast<std::uint32_t>(name.size())});
-    ++doc_.nodes_[open_.back()].count;
-    doc_.nodes_.push_back({Kind::String, false, static_cast<std::uint32_t>(name.size()), 0, offset});
-    doc_.nodes_.back().end = static_cast<std::uint32_t>(doc_.nodes_.size());
-    return true;
-  }
-  bool end_object() {
-    const std::uint32_t first = key_starts_.back();
-    if (keys_.size() - first > kLinearKeys && !distinct_names(first)) return false;
-    keys_.resize(first);
-    key_starts_.pop_back();
-    return close_container();
-  }
-  bool start_array(std::size_t /*elements*/) { return open_container(Kind::Array); }
-  bool end_array() { return close_container(); }
-  bool parse_error(std::size_t /*position*/, const std::string& /*last_token*/,
-                   const nlohmann::detail::exception& /*error*/) {
-    return false;
+    skip_blanks();
+    return p_ == end_;
   }
 
  private:
-  static constexpr std::size_t kLinearKeys = 16;
+  struct Frame {
+    std::uint32_t node;
+    std::uint32_t first_key;  // objects: where their names start in keys_
+    bool has_value = false;
+  };
   struct KeyRef {
     std::uint32_t offset, length;
   };
+  static constexpr std::size_t kLinearKeys = 16;
 
-  std::string_view key_text(KeyRef k) const { return std::string_view(doc_.text_).substr(k.offset, k.length); }
+  void skip_blanks() noexcept {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  std::uint32_t next_index() const noexcept { return static_cast<std::uint32_t>(doc_.nodes_.size()); }
+
+  void push(Kind kind, bool flag, std::uint32_t count, std::uint64_t bits) {
+    doc_.nodes_.push_back({kind, flag, count, next_index() + 1, bits});
+  }
+
+  bool literal(std::string_view word, Kind kind, bool flag) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+    p_ += word.size();
+    push(kind, flag, 0, 0);
+    return true;
+  }
+
+  // One value starting at p_: a scalar is complete afterwards, a container is opened.
+  bool begin_value() {
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{':
+      case '[': {
+        if (open_.size() >= max_depth_) return false;
+        const Kind kind = *p_ == '{' ? Kind::Object : Kind::Array;
+        ++p_;
+        open_.push_back({next_index(), static_cast<std::uint32_t>(keys_.size())});
+        doc_.nodes_.push_back({kind, false, 0, 0, 0});
+        return true;
+      }
+      case '"': {
+        std::uint32_t offset, length;
+        if (!string(offset, length)) return false;
+        push(Kind::String, false, length, offset);
+        return true;
+      }
+      case 't':
+        return literal("true", Kind::Bool, true);
+      case 'f':
+        return literal("false", Kind::Bool, false);
+      case 'n':
+        return literal("null", Kind::Null, false);
+      default:
+        return number();
+    }
+  }
+
+  bool close_container() {
+    const Frame frame = open_.back();
+    open_.pop_back();
+    if (doc_.nodes_[frame.node].kind == Kind::Object) {
+      if (keys_.size() - frame.first_key > kLinearKeys && !distinct_names(frame.first_key)) return false;
+      keys_.resize(frame.first_key);
+    }
+    doc_.nodes_[frame.node].end = next_index();
+    return true;
+  }
+
+  std::string_view key_text(KeyRef k) const noexcept { return std::string_view(doc_.text_).substr(k.offset, k.length); }
+
+  // A member's name, checked against the names before it in the same object.
+  bool member_name() {
+    std::uint32_t offset, length;
+    if (!string(offset, length)) return false;
+    const std::string_view name = key_text({offset, length});
+    const Frame& frame = open_.back();
+    // Small objects (every record) are checked as names arrive; larger ones once at their end.
+    if (keys_.size() - frame.first_key < kLinearKeys) {
+      for (std::size_t i = frame.first_key; i < keys_.size(); ++i) {
+        if (key_text(keys_[i]) == name) return false;
+      }
+    }
+    keys_.push_back({offset, length});
+    ++doc_.nodes_[frame.node].count;
+    push(Kind::String, false, length, offset);
+    return true;
+  }
 
   bool distinct_names(std::uint32_t first) {
     sorted_.clear();
@@ -81,41 +150,167 @@ struct Builder {
     return std::adjacent_find(sorted_.begin(), sorted_.end()) == sorted_.end();
   }
 
-  // A value directly inside an array counts as one of its elements (members count at their key).
-  void count_element() {
-    if (!open_.empty() && doc_.nodes_[open_.back()].kind == Kind::Array) ++doc_.nodes_[open_.back()].count;
+  static int hex_digit(char c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
   }
-  bool scalar(Kind kind, bool flag, std::uint64_t bits) {
-    count_element();
-    doc_.nodes_.push_back({kind, flag, 0, static_cast<std::uint32_t>(doc_.nodes_.size() + 1), bits});
+
+  // Four hexadecimal digits after "\u".
+  bool code_unit(std::uint32_t& unit) {
+    if (end_ - p_ < 4) return false;
+    unit = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int d = hex_digit(p_[i]);
+      if (d < 0) return false;
+      unit = unit << 4 | static_cast<std::uint32_t>(d);
+    }
+    p_ += 4;
     return true;
   }
-  bool text_node(Kind kind, std::string_view text) {
-    count_element();
+
+  void append_utf8(std::uint32_t cp) {
+    std::string& out = doc_.text_;
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | cp >> 6));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | cp >> 12));
+      out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | cp >> 18));
+      out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+
+  // The escape after a backslash.
+  bool escape() {
+    if (p_ == end_) return false;
+    const char c = *p_++;
+    switch (c) {
+      case '"':
+      case '\\':
+      case '/':
+        doc_.text_.push_back(c);
+        return true;
+      case 'b':
+        doc_.text_.push_back('\b');
+        return true;
+      case 'f':
+        doc_.text_.push_back('\f');
+        return true;
+      case 'n':
+        doc_.text_.push_back('\n');
+        return true;
+      case 'r':
+        doc_.text_.push_back('\r');
+        return true;
+      case 't':
+        doc_.text_.push_back('\t');
+        return true;
+      case 'u': {
+        std::uint32_t unit;
+        if (!code_unit(unit)) return false;
+        if (unit >= 0xDC00 && unit <= 0xDFFF) return false;  // a low surrogate alone
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+          std::uint32_t low;
+          if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+          p_ += 2;
+          if (!code_unit(low) || low < 0xDC00 || low > 0xDFFF) return false;
+          unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        }
+        append_utf8(unit);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  // A string starting at the opening quote, decoded into the text buffer.
+  bool string(std::uint32_t& offset, std::uint32_t& length) {
+    ++p_;
+    offset = static_cast<std::uint32_t>(doc_.text_.size());
+    for (;;) {
+      // A run of plain bytes: neither quote, backslash nor control character.
+      const char* run = p_;
+      while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+      const std::string_view plain(run, static_cast<std::size_t>(p_ - run));
+      if (!vemo_sys::is_valid_utf8(plain)) return false;
+      doc_.text_.append(plain);
+      if (p_ == end_) return false;
+      if (*p_ == '"') {
+        ++p_;
+        length = static_cast<std::uint32_t>(doc_.text_.size() - offset);
+        return true;
+      }
+      if (*p_ != '\\') return false;  // a raw control character
+      ++p_;
+      if (!escape()) return false;
+    }
+  }
+
+  static bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+  // A number: whole numbers without sign that fit 64 bits are Unsigned, negative whole numbers
+  // that fit are Signed, anything else (fraction, exponent, out of range) is Float, kept as written.
+  bool number() {
+    const char* start = p_;
+    const bool negative = *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_ || !is_digit(*p_)) return false;
+    std::uint64_t value = 0;
+    bool overflow = false;
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      while (p_ != end_ && is_digit(*p_)) {
+        const auto digit = static_cast<std::uint64_t>(*p_ - '0');
+        if (value > (UINT64_MAX - digit) / 10) overflow = true;
+        value = value * 10 + digit;
+        ++p_;
+      }
+    }
+    bool whole = true;
+    if (p_ != end_ && *p_ == '.') {
+      ++p_;
+      if (p_ == end_ || !is_digit(*p_)) return false;
+      while (p_ != end_ && is_digit(*p_)) ++p_;
+      whole = false;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !is_digit(*p_)) return false;
+      while (p_ != end_ && is_digit(*p_)) ++p_;
+      whole = false;
+    }
+    if (whole && !overflow && !negative) {
+      push(Kind::Unsigned, false, 0, value);
+      return true;
+    }
+    if (whole && !overflow && value <= std::uint64_t{1} << 63) {
+      push(Kind::Signed, false, 0, static_cast<std::uint64_t>(-static_cast<std::int64_t>(value - 1) - 1));
+      return true;
+    }
     const auto offset = static_cast<std::uint32_t>(doc_.text_.size());
-    doc_.text_.append(text);
-    doc_.nodes_.push_back({kind, false, static_cast<std::uint32_t>(text.size()),
-                           static_cast<std::uint32_t>(doc_.nodes_.size() + 1), offset});
-    return true;
-  }
-  bool open_container(Kind kind) {
-    if (open_.size() >= max_depth_) return false;
-    count_element();
-    open_.push_back(static_cast<std::uint32_t>(doc_.nodes_.size()));
-    doc_.nodes_.push_back({kind, false, 0, 0, 0});
-    return true;
-  }
-  bool close_container() {
-    doc_.nodes_[open_.back()].end = static_cast<std::uint32_t>(doc_.nodes_.size());
-    open_.pop_back();
+    doc_.text_.append(start, p_);
+    push(Kind::Float, false, static_cast<std::uint32_t>(p_ - start), offset);
     return true;
   }
 
   Document& doc_;
+  const char* p_;
+  const char* end_;
   std::size_t max_depth_;
-  std::vector<std::uint32_t> open_;        // containers not yet closed, innermost last
-  std::vector<KeyRef> keys_;               // names of the open objects' members so far
-  std::vector<std::uint32_t> key_starts_;  // per open object: its first entry in keys_
+  std::vector<Frame> open_;   // containers not yet closed, innermost last
+  std::vector<KeyRef> keys_;  // names of the open objects' members so far
   std::vector<std::string_view> sorted_;
 };
 
@@ -124,21 +319,16 @@ bool Document::parse(std::string_view text, const ParseLimits& limits) noexcept 
   text_.clear();
   // Offsets and counts are 32-bit; no record comes near either bound.
   if (text.size() > limits.max_bytes || text.size() > (1u << 30)) return false;
-  // A leading byte-order mark is refused rather than skipped: services write plain UTF-8. A NUL byte
-  // is never valid JSON text, but the parser takes one as the end of input, which would accept
-  // anything after it.
-  if (text.starts_with("\xEF\xBB\xBF") || text.find('\0') != std::string_view::npos) return false;
+  // A NUL byte is never valid JSON text (inside strings it must be escaped); a byte-order mark is
+  // refused like any other stray byte.
+  if (text.find('\0') != std::string_view::npos) return false;
   try {
     // Decoded strings are never longer than their source, so the buffer never moves while parsing.
     text_.reserve(text.size());
-    Builder builder(*this, limits.max_depth);
-    if (nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
-                                  /*strict=*/true, /*ignore_comments=*/false) &&
-        !nodes_.empty()) {
-      return true;
-    }
+    Parser parser(*this, text, limits.max_depth);
+    if (parser.run()) return true;
   } catch (...) {
-    // Out of memory or a library surprise: the text is simply not accepted.
+    // Out of memory: the text is simply not accepted.
   }
   nodes_.clear();
   text_.clear();

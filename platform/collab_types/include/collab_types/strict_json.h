@@ -120,7 +120,7 @@ class Document {
 
  private:
   friend class Value;
-  friend struct Builder;
+  friend class Parser;
   std::vector<Node> nodes_;
   std::string text_;  // decoded strings and the written form of fractional numbers
 };
