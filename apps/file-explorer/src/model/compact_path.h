@@ -11,13 +11,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fe {
 
 // The bytes that the paths of one listing share: the folder's text and the raw names.
 struct PathBlock {
-  std::string head;               // the folder (or, for a path made whole, the path itself)
-  std::unique_ptr<char[]> names;  // the raw names, each followed by a NUL; may be null
+  std::string head;                                // the folder (or, for a path made whole, the path itself)
+  std::vector<std::unique_ptr<char[]>> name_runs;  // the raw names, each followed by a NUL
 };
 
 class CompactPath {
@@ -30,7 +31,7 @@ class CompactPath {
 
   // Folder joined with one raw file name, with exactly one "/" between them.
   static CompactPath join(std::string_view folder, std::string_view name);
-  // The name `leaf` (bytes inside block->names, NUL after them) in the block's folder.
+  // The name `leaf` (bytes inside one of block->name_runs, NUL after them) in the block's folder.
   static CompactPath in_block(std::shared_ptr<const PathBlock> block, std::string_view leaf) noexcept;
 
   // The path's bytes.
@@ -60,7 +61,7 @@ class CompactPath {
   Pieces pieces() const noexcept;
 
   std::shared_ptr<const PathBlock> block_;
-  const char* leaf_ = nullptr;  // inside block_->names; null for a path held whole
+  const char* leaf_ = nullptr;  // inside block_->name_runs; null for a path held whole
   std::uint32_t leaf_size_ = 0;
   bool separator_ = false;  // a "/" goes between the folder and the leaf
 };

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "collab/item_attributes.h"
@@ -10,6 +11,7 @@
 #include "model/display_order.h"
 #include "model/local_time_cache.h"
 #include "model/utf8.h"
+#include "vemo_sys/huge_pages.h"
 
 namespace fe {
 namespace {
@@ -22,8 +24,8 @@ struct RawItem {
   std::uint64_t size = 0;
   MediaType mime;
   std::optional<LocalDateTime> modified;
-  std::uint32_t name_offset = 0;  // the raw name inside the path block's names (a NUL follows it)
-  std::uint16_t name_size = 0;    // names are at most 255 bytes
+  const char* raw_name = nullptr;  // inside the path block's name runs (a NUL follows it)
+  std::uint16_t raw_size = 0;      // names are at most 255 bytes
   bool is_dir = false;
   LinkTarget link = LinkTarget::None;
 };
@@ -32,61 +34,83 @@ struct RawItem {
 struct RawListing {
   std::shared_ptr<PathBlock> block;
   std::vector<RawItem> items;
-
-  std::string_view raw_name(const RawItem& item) const noexcept {
-    return std::string_view(block->names.get() + item.name_offset, item.name_size);
-  }
 };
 
-// Reads the folder and every item's metadata. Hidden items are skipped when `hidden` says so; each
-// kept item is also fed to `order` (when given) while its fields are at hand.
+// Copies raw names into the path block's runs, each followed by a NUL.
+class NameRuns {
+ public:
+  NameRuns(PathBlock& block, std::size_t expected_items) : block_(block) {
+    // The first run fits the folder when its size says how big it is; later ones are larger.
+    next_size_ = std::clamp<std::size_t>(expected_items * 24, 1024, kRunBytes);
+  }
+  const char* add(std::string_view name) {
+    if (left_ < name.size() + 1) {
+      const std::size_t size = std::max(next_size_, name.size() + 1);
+      block_.name_runs.push_back(std::make_unique_for_overwrite<char[]>(size));
+      free_ = block_.name_runs.back().get();
+      left_ = size;
+      next_size_ = kRunBytes;
+    }
+    char* out = free_;
+    std::memcpy(out, name.data(), name.size());
+    out[name.size()] = '\0';
+    free_ += name.size() + 1;
+    left_ -= name.size() + 1;
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t kRunBytes = 256 * 1024;
+  PathBlock& block_;
+  char* free_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t next_size_;
+};
+
+// Reads the folder and every item's metadata, batch by batch through one buffer, so that nothing
+// but the items themselves grows with the folder. Hidden items are skipped when `hidden` says so;
+// each kept item is also fed to `order` (when given) while its fields are at hand.
 std::expected<RawListing, std::error_code> read_raw(const std::filesystem::path& folder, HiddenItems hidden,
                                                     DisplayOrderBuilder* order) {
-  auto listing = DirListing::read(folder);
-  if (!listing) return std::unexpected(listing.error());
+  auto stream = DirStream::open(folder);
+  if (!stream) return std::unexpected(stream.error());
 
-  if (order) order->reserve(listing->size());
   RawListing raw;
-  // Every raw name once, NUL after each: fstatat takes them from here, and the paths point here.
-  std::size_t name_bytes = 0;
-  for (const RawDirItem& item : listing->items()) name_bytes += item.name.size() + 1;
   raw.block = std::make_shared<PathBlock>();
   raw.block->head = folder.native();
-  raw.block->names = std::make_unique_for_overwrite<char[]>(name_bytes == 0 ? 1 : name_bytes);
-  char* names = raw.block->names.get();
-
+  // Reserving from the hint costs address space only: pages are touched as items arrive.
+  raw.items.reserve(stream->size_hint());
+  vemo_sys::advise_huge_pages(raw.items.data(), raw.items.capacity() * sizeof(RawItem));
+  if (order) order->reserve(stream->size_hint());
+  NameRuns names(*raw.block, stream->size_hint());
   MediaTypeGuesser guesser;
   LocalTimeCache times;
-  raw.items.reserve(listing->size());
-  std::size_t offset = 0;
-  for (const RawDirItem& dir_item : listing->items()) {
-    const std::string_view name = dir_item.name;
-    if (hidden == HiddenItems::Hide && is_hidden_name(name)) continue;
-    std::memcpy(names + offset, name.data(), name.size());
-    names[offset + name.size()] = '\0';
-    const char* name_z = names + offset;
 
-    RawItem& item = raw.items.emplace_back();
-    item.name_offset = static_cast<std::uint32_t>(offset);
-    item.name_size = static_cast<std::uint16_t>(name.size());
-    offset += name.size() + 1;
+  for (auto batch = stream->next_batch(); !batch.empty(); batch = stream->next_batch()) {
+    for (const RawDirItem& dir_item : batch) {
+      const std::string_view name = dir_item.name;
+      if (hidden == HiddenItems::Hide && is_hidden_name(name)) continue;
+      RawItem& item = raw.items.emplace_back();
+      item.raw_name = names.add(name);  // fstatat takes it from here, and the path points here
+      item.raw_size = static_cast<std::uint16_t>(name.size());
 
-    struct stat st;
-    if (::fstatat(listing->fd(), name_z, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      item.is_dir = S_ISDIR(st.st_mode);
-      item.size = static_cast<std::uint64_t>(st.st_size);
-      item.modified = times.convert(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
-      // Only links pay for a second look, at what they lead to (a loop counts as missing).
-      if (S_ISLNK(st.st_mode)) {
-        struct stat target;
-        item.link = ::fstatat(listing->fd(), name_z, &target, 0) != 0 ? LinkTarget::Missing
-                    : S_ISDIR(target.st_mode)                         ? LinkTarget::Folder
-                                                                      : LinkTarget::Other;
+      struct stat st;
+      if (::fstatat(stream->fd(), item.raw_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        item.is_dir = S_ISDIR(st.st_mode);
+        item.size = static_cast<std::uint64_t>(st.st_size);
+        item.modified = times.convert(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec));
+        // Only links pay for a second look, at what they lead to (a loop counts as missing).
+        if (S_ISLNK(st.st_mode)) {
+          struct stat target;
+          item.link = ::fstatat(stream->fd(), item.raw_name, &target, 0) != 0 ? LinkTarget::Missing
+                      : S_ISDIR(target.st_mode)                               ? LinkTarget::Folder
+                                                                              : LinkTarget::Other;
+        }
       }
+      item.name = is_valid_utf8(name) ? std::string(name) : utf8_lossy(name);
+      item.mime = guesser.guess(item.name);
+      if (order) order->add(item.name, item.is_dir, item.size, item.modified, item.mime);
     }
-    item.name = is_valid_utf8(name) ? std::string(name) : utf8_lossy(name);
-    item.mime = guesser.guess(item.name);
-    if (order) order->add(item.name, item.is_dir, item.size, item.modified, item.mime);
   }
   return raw;
 }
@@ -96,6 +120,7 @@ std::vector<FileEntry> build_entries(RawListing& raw, const std::vector<std::uin
                                      bool read_collaborative) {
   std::vector<FileEntry> entries;
   entries.reserve(raw.items.size());
+  vemo_sys::advise_huge_pages(entries.data(), entries.capacity() * sizeof(FileEntry));
   const std::shared_ptr<const PathBlock> block = raw.block;
   std::optional<ItemAttributeReader> attributes;
   std::string path;  // the item's full path for the attribute calls, one buffer for all
@@ -117,7 +142,7 @@ std::vector<FileEntry> build_entries(RawListing& raw, const std::vector<std::uin
     }
     RawItem& item = raw.items[positions ? (*positions)[k] : k];
     FileEntry& entry = entries.emplace_back();
-    const std::string_view raw_name = raw.raw_name(item);
+    const std::string_view raw_name(item.raw_name, item.raw_size);
     entry.name = std::move(item.name);
     entry.path = CompactPath::in_block(block, raw_name);
     entry.size = item.size;
