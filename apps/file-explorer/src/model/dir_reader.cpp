@@ -28,7 +28,7 @@ constexpr std::size_t kStreamBytes = 128 * 1024;
 // A directory entry takes at least this much of a folder's reported size on the file systems that
 // report one (ext4 at least 12 bytes plus the name, tmpfs 20), and no hint exceeds this many items.
 constexpr std::size_t kMinReportedEntryBytes = 16;
-constexpr std::size_t kMaxHint = 4u << 20;
+constexpr std::size_t kMaxHint = 1u << 20;
 
 }  // namespace
 
