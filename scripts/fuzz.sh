@@ -2,13 +2,15 @@
 # Builds the libFuzzer targets with clang 16 (AddressSanitizer + UndefinedBehaviorSanitizer) in
 # build-fuzz and runs each for a while: the automation protocol line, the launch arguments, the
 # catalogue parser, the persisted state document, the Trash records and mount table, PROPFIND answers,
-# the account store, and the archive listing and extraction.
+# the account store, the archive listing and extraction, and the collaborative projection records
+# with the strict JSON under them.
 #
 #   scripts/fuzz.sh [TARGET...]        (default: every fuzz target)
 #   FUZZ_SECONDS=600 scripts/fuzz.sh fuzz_i18n_catalogue
 #
 # FUZZ_SECONDS (default 60) is each target's running time. A target's corpus grows in
-# build-fuzz/corpus/<target>, seeded from fuzz/<dir>/seeds, so later runs start where earlier ones
+# build-fuzz/corpus/<target>, seeded from fuzz/<dir>/seeds/<target> (or fuzz/<dir>/seeds when a folder
+# has one target), so later runs start where earlier ones
 # stopped. Its output goes to build-fuzz/logs/<target>.log. The first target that crashes (or
 # reports a leak or undefined behaviour) stops the script with a failure status; its input is in
 # build-fuzz/crash/<target>/.
@@ -30,6 +32,12 @@ targets=(
   "fuzz_account_store accounts 8192"
   "fuzz_archive_listing archive 65536"
   "fuzz_archive_extract archive 65536"
+  "fuzz_collab_share collab 16384"
+  "fuzz_collab_history collab 16384"
+  "fuzz_collab_availability collab 2048"
+  "fuzz_collab_metadata collab 2048"
+  "fuzz_collab_raw_values collab 128"
+  "fuzz_collab_json collab 4096"
 )
 
 selected=()
@@ -81,7 +89,11 @@ for entry in "${selected[@]}"; do
   log="$build/logs/$name.log"
   mkdir -p "$corpus" "$crashes"
   seeds=()
-  [ -d "fuzz/$dir/seeds" ] && seeds=("fuzz/$dir/seeds")
+  if [ -d "fuzz/$dir/seeds/$name" ]; then
+    seeds=("fuzz/$dir/seeds/$name")
+  elif [ -d "fuzz/$dir/seeds" ]; then
+    seeds=("fuzz/$dir/seeds")
+  fi
   # The archive targets start from the hostile corpus the archive tests keep; their inputs begin
   # with one byte that picks the kind (0 ZIP, 1 TAR, 2 TAR.GZ).
   if [ "$dir" = archive ]; then

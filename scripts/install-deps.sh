@@ -11,6 +11,7 @@ packages=(
   libglib2.0-bin gvfs dbus-daemon e2fsprogs
   fonts-inter fonts-dejavu-core xvfb xauth xdotool attr unzip zip libarchive-tools
   libssl-dev openssl apache2 rclone
+  libfuse3-dev fuse3
 )
 
 missing=()

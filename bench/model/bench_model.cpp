@@ -1,6 +1,18 @@
-// Folder listing against plain system-call loops over the same 100,000-entry folder, the heap held
-// per entry, and path completion over that folder. The folders are made once per run in /tmp and
-// removed at the end; ratios are printed after the table.
+// Folder listing against plain system-call loops over the same folders, in the same run:
+//
+//   plain       100,000 empty files (20-character names) on /tmp: list + sort for display against a C
+//               loop of readdir + fstatat.
+//   workspace   the same with a sync state and a content hash on every file: the workspace listing
+//               against a C loop of readdir + fstatat + llistxattr + lgetxattr of the names present.
+//   records     10,000 files carrying all seven attributes with realistic records (on /dev/shm: ext4
+//               keeps about 4 KiB of attributes per item, these take 5): the parse cost per entry is
+//               the listing's time minus a C loop that reads the same values, per entry; the in-memory
+//               parse of the four JSON records is timed as well.
+//
+// The ratios come from interleaved rounds (baseline, ours, ours, baseline, …) with the median of
+// each, wall clock and process CPU time, printed after the Google Benchmark table. Memory is the
+// live heap per entry of a 100,000-entry listing, counted at operator new. The folders are made
+// once per run and removed at the end. `bench_model --comparisons-only` prints the comparisons alone.
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -9,20 +21,29 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "collab/attribute_names.h"
+#include "collab/availability_projection.h"
+#include "collab/history_projection.h"
+#include "collab/metadata_projection.h"
+#include "collab/share_projection.h"
 #include "model/list_folder.h"
 #include "model/sort_entries.h"
 #include "places/typed_path.h"
+#include "test_support/collab_samples.h"
 
 // ---- Live heap bytes, counted at operator new/delete ----------------------------------------------
 
@@ -59,21 +80,22 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
+namespace samples = test_support::samples;
+
 constexpr int kEntries = 100000;
+constexpr int kRecordEntries = 10000;
 
 struct BenchFolders {
   std::string plain;      // 100,000 empty files, 20-character names
   std::string workspace;  // the same, each with a sync state and a content hash
+  std::string records;    // 10,000 files with all seven attributes; empty when no file system takes them
 };
 
 BenchFolders g_folders;
 
-std::string make_folder(const char* tag) {
-  std::string pattern = std::string("/tmp/fe-bench-model-") + tag + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
+std::string make_folder(const char* base, const char* tag) {
+  std::string pattern = std::string(base) + "/fe-bench-model-" + tag + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
   return pattern;
 }
 
@@ -87,83 +109,118 @@ std::string entry_name(int i) {
   return std::string(buffer, 20);
 }
 
-void fill_folder(const std::string& folder, bool with_attributes) {
+enum class Attributes { None, SyncAndHash, AllSeven };
+
+// False when an attribute could not be set (the file system keeps too little per item).
+bool fill_folder(const std::string& folder, int count, Attributes attributes) {
   const int dir_fd = ::open(folder.c_str(), O_DIRECTORY | O_RDONLY | O_CLOEXEC);
-  const std::string hash(32, '\x5a');
-  for (int i = 0; i < kEntries; ++i) {
+  const std::string hash = samples::content_hash_bytes();
+  const std::string id = samples::record_id_bytes();
+  const std::string availability = samples::availability().dump();
+  const std::string share = samples::share().dump();
+  const std::string history = samples::history().dump();
+  const std::string metadata = samples::metadata().dump();
+  const auto set = [](int fd, std::string_view name, const std::string& value) {
+    return ::fsetxattr(fd, name.data(), value.data(), value.size(), 0) == 0;
+  };
+  bool ok = true;
+  for (int i = 0; i < count && ok; ++i) {
     const std::string name = entry_name(i);
     const int fd = ::openat(dir_fd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
     if (fd < 0) {
       std::perror("openat");
       std::exit(1);
     }
-    if (with_attributes) {
-      ::fsetxattr(fd, "user.vemo.sync", "local", 5, 0);
-      ::fsetxattr(fd, "user.vemo.content-hash", hash.data(), hash.size(), 0);
+    if (attributes != Attributes::None) {
+      ok = set(fd, fe::kAttrSync, "local") && set(fd, fe::kAttrContentHash, hash);
+    }
+    if (ok && attributes == Attributes::AllSeven) {
+      ok = set(fd, fe::kAttrRecordId, id) && set(fd, fe::kAttrAvailability, availability) &&
+           set(fd, fe::kAttrShare, share) && set(fd, fe::kAttrHistory, history) && set(fd, fe::kAttrMetadata, metadata);
     }
     ::close(fd);
   }
   ::close(dir_fd);
+  return ok;
 }
 
 // ---- Baselines: the system calls alone, in plain C style --------------------------------------------
 
-void BM_C_ReaddirFstatat(benchmark::State& state, const std::string* folder) {
-  for (auto _ : state) {
-    DIR* d = ::opendir(folder->c_str());
-    std::uint64_t total = 0;
-    long count = 0;
-    while (struct dirent* e = ::readdir(d)) {
-      struct stat st;
-      if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) total += st.st_size + st.st_mtim.tv_sec;
-      ++count;
-    }
-    ::closedir(d);
-    benchmark::DoNotOptimize(total);
-    benchmark::DoNotOptimize(count);
+void c_readdir_fstatat(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  std::uint64_t total = 0;
+  while (struct dirent* e = ::readdir(d)) {
+    struct stat st;
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) total += st.st_size + st.st_mtim.tv_sec;
   }
+  ::closedir(d);
+  benchmark::DoNotOptimize(total);
 }
 
-void BM_C_ReaddirFstatatXattr(benchmark::State& state, const std::string* folder) {
-  for (auto _ : state) {
-    DIR* d = ::opendir(folder->c_str());
-    std::uint64_t total = 0;
-    char path[4096];
-    char names[1024];
-    char value[64];
-    while (struct dirent* e = ::readdir(d)) {
-      struct stat st;
-      if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) total += st.st_size;
-      std::snprintf(path, sizeof path, "%s/%s", folder->c_str(), e->d_name);
-      const ssize_t n = ::llistxattr(path, names, sizeof names);
-      for (ssize_t pos = 0; pos < n;) {
-        const char* name = names + pos;
-        const ssize_t len = static_cast<ssize_t>(std::strlen(name));
-        if (std::strcmp(name, "user.vemo.sync") == 0 || std::strcmp(name, "user.vemo.record-id") == 0) {
-          total += static_cast<std::uint64_t>(::lgetxattr(path, name, value, 17));
-        } else if (std::strcmp(name, "user.vemo.content-hash") == 0) {
-          total += static_cast<std::uint64_t>(::lgetxattr(path, name, value, 33));
-        }
-        pos += len + 1;
+// The listing's attribute strategy without parsing: list the names, read the known ones present,
+// each into a buffer of its bound.
+void c_readdir_fstatat_xattr(const std::string& folder) {
+  static char value[16384];
+  DIR* d = ::opendir(folder.c_str());
+  std::uint64_t total = 0;
+  char path[4096];
+  char names[1024];
+  while (struct dirent* e = ::readdir(d)) {
+    struct stat st;
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) total += st.st_size;
+    std::snprintf(path, sizeof path, "%s/%s", folder.c_str(), e->d_name);
+    const ssize_t n = ::llistxattr(path, names, sizeof names);
+    for (ssize_t pos = 0; pos < n;) {
+      const char* name = names + pos;
+      const ssize_t len = static_cast<ssize_t>(std::strlen(name));
+      std::size_t bound = 0;
+      if (std::strcmp(name, "user.vemo.sync") == 0) bound = 64;
+      if (std::strcmp(name, "user.vemo.record-id") == 0) bound = 16;
+      if (std::strcmp(name, "user.vemo.content-hash") == 0) bound = 32;
+      if (std::strcmp(name, "user.vemo.availability") == 0 || std::strcmp(name, "user.vemo.metadata") == 0) {
+        bound = 2048;
       }
+      if (std::strcmp(name, "user.vemo.share") == 0 || std::strcmp(name, "user.vemo.history") == 0) bound = 16384;
+      if (bound) total += static_cast<std::uint64_t>(::lgetxattr(path, name, value, bound));
+      pos += len + 1;
     }
-    ::closedir(d);
-    benchmark::DoNotOptimize(total);
   }
+  ::closedir(d);
+  benchmark::DoNotOptimize(total);
 }
 
 // ---- The model ----------------------------------------------------------------------------------------
 
-void BM_ListFilterSort(benchmark::State& state, const std::string* folder, bool read_collaborative) {
+// What the explorer does to show a folder.
+std::size_t list_for_display(const std::string& folder, bool read_collaborative) {
+  auto entries = fe::list_folder_for_display(folder, read_collaborative, {});
+  benchmark::DoNotOptimize(entries->data());
+  return entries->size();
+}
+
+void BM_C_ReaddirFstatat(benchmark::State& state, const std::string* folder) {
+  for (auto _ : state) c_readdir_fstatat(*folder);
+}
+
+void BM_C_ReaddirFstatatXattr(benchmark::State& state, const std::string* folder) {
+  for (auto _ : state) c_readdir_fstatat_xattr(*folder);
+}
+
+void BM_ListForDisplay(benchmark::State& state, const std::string* folder, bool read_collaborative) {
   std::size_t count = 0;
+  for (auto _ : state) count = list_for_display(*folder, read_collaborative);
+  state.counters["entries"] = static_cast<double>(count);
+}
+
+// The same result in three steps (list, drop hidden, sort), as callers did before the one-pass
+// listing; kept to show what the one pass saves.
+void BM_ListFilterSort(benchmark::State& state, const std::string* folder) {
   for (auto _ : state) {
-    auto entries = fe::list_folder(*folder, read_collaborative);
+    auto entries = fe::list_folder(*folder, false);
     fe::remove_hidden_entries(*entries);
     fe::sort_entries(*entries, fe::SortKey::Name, fe::SortOrder::Ascending);
-    count = entries->size();
     benchmark::DoNotOptimize(entries->data());
   }
-  state.counters["entries"] = static_cast<double>(count);
 }
 
 void BM_SortOnly(benchmark::State& state) {
@@ -177,31 +234,45 @@ void BM_SortOnly(benchmark::State& state) {
   }
 }
 
-void BM_HeapPerEntry(benchmark::State& state) {
-  double per_entry = 0, per_entry_mallinfo = 0, fs_path_per_entry = 0;
+// The four JSON records of one item parsed from memory: the parse cost without system calls.
+void BM_ParseRecords(benchmark::State& state) {
+  const std::string availability = samples::availability().dump();
+  const std::string share = samples::share().dump();
+  const std::string history = samples::history().dump();
+  const std::string metadata = samples::metadata().dump();
   for (auto _ : state) {
-    const long long before = g_live_bytes.load();
-    const auto info_before = ::mallinfo2();
-    auto entries = fe::list_folder(g_folders.plain, false);
-    const auto info_after = ::mallinfo2();
-    const long long after = g_live_bytes.load();
-    per_entry = static_cast<double>(after - before) / static_cast<double>(entries->size());
-    per_entry_mallinfo = static_cast<double>(static_cast<long long>(info_after.uordblks + info_after.hblkhd) -
-                                             static_cast<long long>(info_before.uordblks + info_before.hblkhd)) /
-                         static_cast<double>(entries->size());
-
-    // What the same paths would hold as std::filesystem::path values.
-    const long long fs_before = g_live_bytes.load();
-    std::vector<std::filesystem::path> paths;
-    paths.reserve(entries->size());
-    for (const auto& e : *entries) paths.emplace_back(e.path.native());
-    fs_path_per_entry = static_cast<double>(g_live_bytes.load() - fs_before) / static_cast<double>(paths.size());
-    benchmark::DoNotOptimize(paths.data());
+    benchmark::DoNotOptimize(fe::parse_availability_projection(availability));
+    benchmark::DoNotOptimize(fe::parse_share_projection(share));
+    benchmark::DoNotOptimize(fe::parse_history_projection(history));
+    benchmark::DoNotOptimize(fe::parse_metadata_projection(metadata));
   }
-  state.counters["heap_bytes_per_entry"] = per_entry;
-  state.counters["mallinfo_bytes_per_entry"] = per_entry_mallinfo;
+  state.counters["bytes"] = static_cast<double>(availability.size() + share.size() + history.size() + metadata.size());
+}
+
+struct HeapFigures {
+  double per_entry = 0;
+  double per_entry_mallinfo = 0;
+};
+
+HeapFigures heap_per_entry(const std::string& folder, bool read_collaborative) {
+  const long long before = g_live_bytes.load();
+  const auto info_before = ::mallinfo2();
+  auto entries = fe::list_folder_for_display(folder, read_collaborative, {});
+  const auto info_after = ::mallinfo2();
+  const long long after = g_live_bytes.load();
+  const auto n = static_cast<double>(entries->size());
+  return {static_cast<double>(after - before) / n,
+          static_cast<double>(static_cast<long long>(info_after.uordblks + info_after.hblkhd) -
+                              static_cast<long long>(info_before.uordblks + info_before.hblkhd)) /
+              n};
+}
+
+void BM_HeapPerEntry(benchmark::State& state) {
+  HeapFigures plain;
+  for (auto _ : state) plain = heap_per_entry(g_folders.plain, false);
+  state.counters["heap_bytes_per_entry"] = plain.per_entry;
+  state.counters["mallinfo_bytes_per_entry"] = plain.per_entry_mallinfo;
   state.counters["sizeof_FileEntry"] = sizeof(fe::FileEntry);
-  state.counters["fs_path_bytes_per_entry"] = fs_path_per_entry;
 }
 
 void BM_PathCompletions(benchmark::State& state, const char* prefix) {
@@ -247,50 +318,148 @@ void BM_Xattr_ProcFd(benchmark::State& state) {
   ::close(dir_fd);
 }
 
-// Keeps the real time of each run by name, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      times[run.benchmark_name()] = run.GetAdjustedRealTime();
-      cpu_times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-  std::map<std::string, double> cpu_times;
+// ---- Interleaved comparisons ---------------------------------------------------------------------------
+
+struct Timing {
+  double wall_ms, cpu_ms;
 };
 
-void print_ratio(const RatioReporter& r, const char* label, const std::string& ours, const std::string& base,
-                 double target) {
-  const auto a = r.times.find(ours);
-  const auto b = r.times.find(base);
-  if (a == r.times.end() || b == r.times.end()) return;
-  // CPU time is shown beside wall time: on a shared machine the wall clock also counts other work.
-  const double cpu = r.cpu_times.at(ours) / r.cpu_times.at(base);
-  std::printf("%-54s wall %5.2fx  cpu %5.2fx  (target <= %.1fx)\n", label, a->second / b->second, cpu, target);
+double now_ms(clockid_t clock) {
+  timespec t;
+  ::clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+Timing time_once(const std::function<void()>& work) {
+  const double wall = now_ms(CLOCK_MONOTONIC), cpu = now_ms(CLOCK_PROCESS_CPUTIME_ID);
+  work();
+  return {now_ms(CLOCK_MONOTONIC) - wall, now_ms(CLOCK_PROCESS_CPUTIME_ID) - cpu};
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct Comparison {
+  Timing baseline, ours;  // medians
+};
+
+// Rounds of (baseline, ours) with the order swapped every other round, after one warm-up of each.
+Comparison interleave(int rounds, const std::function<void()>& baseline, const std::function<void()>& ours) {
+  baseline();
+  ours();
+  std::vector<double> bw, bc, ow, oc;
+  for (int r = 0; r < rounds; ++r) {
+    Timing b, o;
+    if (r % 2 == 0) {
+      b = time_once(baseline);
+      o = time_once(ours);
+    } else {
+      o = time_once(ours);
+      b = time_once(baseline);
+    }
+    bw.push_back(b.wall_ms);
+    bc.push_back(b.cpu_ms);
+    ow.push_back(o.wall_ms);
+    oc.push_back(o.cpu_ms);
+  }
+  return {{median(bw), median(bc)}, {median(ow), median(oc)}};
+}
+
+// `target` 0: no target, the figure is reported only.
+void print_comparison(const char* label, const Comparison& c, double target) {
+  char goal[32] = "no target";
+  if (target > 0) std::snprintf(goal, sizeof goal, "target <= %.1fx", target);
+  std::printf(
+      "%s\n  baseline  wall %8.1f ms  cpu %8.1f ms\n  ours      wall %8.1f ms  cpu %8.1f ms\n"
+      "  ratio     wall %8.2fx    cpu %8.2fx    (%s)\n",
+      label, c.baseline.wall_ms, c.baseline.cpu_ms, c.ours.wall_ms, c.ours.cpu_ms, c.ours.wall_ms / c.baseline.wall_ms,
+      c.ours.cpu_ms / c.baseline.cpu_ms, goal);
+}
+
+void run_comparisons() {
+  std::printf("\n== Interleaved comparisons (medians)\n");
+  const Comparison plain = interleave(
+      15, [] { c_readdir_fstatat(g_folders.plain); }, [] { list_for_display(g_folders.plain, false); });
+  print_comparison("list + sort, 100,000 entries, outside a workspace, vs C readdir + fstatat", plain, 1.3);
+
+  const Comparison workspace = interleave(
+      9, [] { c_readdir_fstatat_xattr(g_folders.workspace); }, [] { list_for_display(g_folders.workspace, true); });
+  print_comparison("list + sort, 100,000 entries, two attributes each, vs C readdir + fstatat + xattrs", workspace,
+                   1.3);
+
+  if (!g_folders.records.empty()) {
+    const Comparison records = interleave(
+        9, [] { c_readdir_fstatat_xattr(g_folders.records); }, [] { list_for_display(g_folders.records, true); });
+    print_comparison("list + sort, 10,000 entries, all seven attributes with records, vs C reading them raw", records,
+                     0);
+    std::printf("  parse cost per entry: wall %.2f us, cpu %.2f us (listing minus the raw reads)\n",
+                (records.ours.wall_ms - records.baseline.wall_ms) * 1e3 / kRecordEntries,
+                (records.ours.cpu_ms - records.baseline.cpu_ms) * 1e3 / kRecordEntries);
+  } else {
+    std::printf("records: skipped, no file system here takes 5 KiB of attributes per item\n");
+  }
+
+  const HeapFigures plain_heap = heap_per_entry(g_folders.plain, false);
+  std::printf(
+      "memory: %.0f bytes per entry at 100,000 entries (malloc's view %.0f; FileEntry itself %zu)"
+      " (target <= 300)\n",
+      plain_heap.per_entry, plain_heap.per_entry_mallinfo, sizeof(fe::FileEntry));
+  if (!g_folders.records.empty()) {
+    const HeapFigures records_heap = heap_per_entry(g_folders.records, true);
+    std::printf("memory with all seven records: %.0f bytes per entry (the parsed records included)\n",
+                records_heap.per_entry);
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_folders.plain = make_folder("plain");
-  g_folders.workspace = make_folder("ws");
-  fill_folder(g_folders.plain, false);
-  fill_folder(g_folders.workspace, true);
+  g_folders.plain = make_folder("/tmp", "plain");
+  g_folders.workspace = make_folder("/tmp", "ws");
+  if (g_folders.plain.empty() || g_folders.workspace.empty()) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  fill_folder(g_folders.plain, kEntries, Attributes::None);
+  if (!fill_folder(g_folders.workspace, kEntries, Attributes::SyncAndHash)) {
+    std::fprintf(stderr, "bench_model: /tmp keeps no user attributes\n");
+    return 1;
+  }
+  for (const char* base : {"/dev/shm", "/tmp"}) {
+    std::string folder = make_folder(base, "records");
+    if (folder.empty()) continue;
+    if (fill_folder(folder, kRecordEntries, Attributes::AllSeven)) {
+      g_folders.records = folder;
+      break;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
 
   benchmark::RegisterBenchmark("C/readdir+fstatat", BM_C_ReaddirFstatat, &g_folders.plain)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(1.5);
-  benchmark::RegisterBenchmark("model/list+filter+sort", BM_ListFilterSort, &g_folders.plain, false)
+  benchmark::RegisterBenchmark("model/list-for-display", BM_ListForDisplay, &g_folders.plain, false)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(1.5);
+  benchmark::RegisterBenchmark("model/list+filter+sort (three steps)", BM_ListFilterSort, &g_folders.plain)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(1.5);
   benchmark::RegisterBenchmark("C/readdir+fstatat+xattr", BM_C_ReaddirFstatatXattr, &g_folders.workspace)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(1.5);
-  benchmark::RegisterBenchmark("model/list+filter+sort/workspace", BM_ListFilterSort, &g_folders.workspace, true)
+  benchmark::RegisterBenchmark("model/list-for-display/workspace", BM_ListForDisplay, &g_folders.workspace, true)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(1.5);
+  if (!g_folders.records.empty()) {
+    benchmark::RegisterBenchmark("C/readdir+fstatat+xattr/seven-records", BM_C_ReaddirFstatatXattr, &g_folders.records)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("model/list-for-display/seven-records", BM_ListForDisplay, &g_folders.records, true)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("collab/parse-four-records-in-memory", BM_ParseRecords)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("model/sort-only", BM_SortOnly)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("model/heap-per-entry", BM_HeapPerEntry)->Unit(benchmark::kMillisecond)->Iterations(1);
   benchmark::RegisterBenchmark("places/path_completions/all", BM_PathCompletions, "")->Unit(benchmark::kMillisecond);
@@ -299,20 +468,17 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("xattr/llistxattr-absolute-path", BM_Xattr_AbsolutePath)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("xattr/O_PATH+proc-fd", BM_Xattr_ProcFd)->Unit(benchmark::kMillisecond);
 
+  // --comparisons-only skips the table and prints the interleaved comparisons alone.
+  const bool comparisons_only = argc > 1 && std::string_view(argv[argc - 1]) == "--comparisons-only";
+  if (comparisons_only) --argc;
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n");
-  print_ratio(reporter, "list+filter+sort vs readdir+fstatat", "model/list+filter+sort/min_time:1.500",
-              "C/readdir+fstatat/min_time:1.500", 1.3);
-  print_ratio(reporter, "workspace list+filter+sort vs readdir+fstatat+xattr",
-              "model/list+filter+sort/workspace/min_time:1.500", "C/readdir+fstatat+xattr/min_time:1.500", 1.3);
-  print_ratio(reporter, "O_PATH+/proc/self/fd vs absolute path (llistxattr)", "xattr/O_PATH+proc-fd",
-              "xattr/llistxattr-absolute-path", 1.0);
+  if (!comparisons_only) benchmark::RunSpecifiedBenchmarks();
+  run_comparisons();
   benchmark::Shutdown();
 
   std::error_code ec;
   std::filesystem::remove_all(g_folders.plain, ec);
   std::filesystem::remove_all(g_folders.workspace, ec);
+  if (!g_folders.records.empty()) std::filesystem::remove_all(g_folders.records, ec);
   return 0;
 }

@@ -258,7 +258,6 @@ void Explorer::clear_status() {
 
 std::vector<FileEntry> Explorer::list_for_display(const std::filesystem::path& path,
                                                   std::optional<std::string>& error) const {
-  std::vector<FileEntry> entries;
   // A folder inside an archive is read from the archive's listing, kept while the file is the same.
   if (auto location = archive_location(path)) {
     auto listed = list_archive_folder(*location);
@@ -266,18 +265,19 @@ std::vector<FileEntry> Explorer::list_for_display(const std::filesystem::path& p
       error = describe(listed.error());
       return {};
     }
-    entries = std::move(*listed);
-  } else {
-    auto listed = list_folder(path, in_workspace(path, workspace_roots()));
-    if (!listed) {
-      error = listed.error().message();
-      return {};
-    }
-    entries = std::move(*listed);
+    std::vector<FileEntry> entries = std::move(*listed);
+    if (!state_.show_hidden) remove_hidden_entries(entries);
+    sort_entries(entries, state_.sort_key, state_.sort_order);
+    return entries;
   }
-  if (!state_.show_hidden) remove_hidden_entries(entries);
-  sort_entries(entries, state_.sort_key, state_.sort_order);
-  return entries;
+  const DisplayOptions shown{state_.show_hidden ? HiddenItems::Show : HiddenItems::Hide, state_.sort_key,
+                             state_.sort_order};
+  auto listed = list_folder_for_display(path, in_workspace(path, workspace_roots()), shown);
+  if (!listed) {
+    error = listed.error().message();
+    return {};
+  }
+  return std::move(*listed);
 }
 
 void Explorer::load_folder(const std::filesystem::path& path) {

@@ -8,16 +8,14 @@
 #include <span>
 #include <string>
 
+#include "collab/collab_ids.h"
+#include "collab/collab_records.h"
+#include "collab/sync_state.h"
 #include "i18n/local_time.h"
-#include "model/collab_fields.h"
 #include "model/compact_path.h"
 #include "model/media_type.h"
-#include "model/sync_state.h"
 
 namespace fe {
-
-using ContentHash = std::array<std::uint8_t, 32>;  // SHA-256 of the content
-using RecordId = std::array<std::uint8_t, 16>;     // collaborative record id (UUID bytes)
 
 // A plain value: cloned freely, owns its texts, holds no handle to the file system. Fields are ordered
 // for size (a folder may hold 100,000 of these).
@@ -26,7 +24,8 @@ enum class LinkTarget : std::uint8_t { None, Folder, Other, Missing };
 
 struct FileEntry {
   std::string name;        // UTF-8; invalid bytes of the on-disk name replaced by U+FFFD
-  CompactPath path;        // listed folder joined with the raw on-disk name (or archive path + inner path)
+  CompactPath path;        // listed folder joined with the raw on-disk name (or archive path + inner path);
+                           // the entries of one listing share the folder's bytes
   std::uint64_t size = 0;  // the item's own length (links and folders not followed); 0 when unreadable
   MediaType mime;          // guessed from the name's extension; application/octet-stream when unknown
   // Availability, sharing, history and metadata records; null when the entry has none.

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <cstring>
+
 #include <nlohmann/json.hpp>
 
 #include "model/utf8.h"
@@ -20,15 +22,32 @@ ordered rect_json(const vemo_ui::Rect& r) {
 std::array<std::uint8_t, 32> order_hash(std::span<const FileEntry> entries) {
   crypto_hash_sha256_state state;
   crypto_hash_sha256_init(&state);
+  // The digest is fed in large runs: three small updates per entry cost more than the hashing.
+  constexpr std::size_t kRun = 16384;
+  unsigned char run[kRun];
+  std::size_t used = 0;
+  const auto feed = [&](const void* data, std::size_t size) {
+    if (used + size > kRun) {
+      crypto_hash_sha256_update(&state, run, used);
+      used = 0;
+      if (size > kRun) {
+        crypto_hash_sha256_update(&state, static_cast<const unsigned char*>(data), size);
+        return;
+      }
+    }
+    std::memcpy(run + used, data, size);
+    used += size;
+  };
   for (const FileEntry& e : entries) {
-    std::uint64_t len = e.name.size();
+    const std::uint64_t len = e.name.size();
     unsigned char le[8];
     for (int i = 0; i < 8; ++i) le[i] = static_cast<unsigned char>(len >> (8 * i));
-    crypto_hash_sha256_update(&state, le, sizeof le);
-    crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(e.name.data()), e.name.size());
+    feed(le, sizeof le);
+    feed(e.name.data(), e.name.size());
     const unsigned char kind = e.is_dir ? 1 : 0;
-    crypto_hash_sha256_update(&state, &kind, 1);
+    feed(&kind, 1);
   }
+  crypto_hash_sha256_update(&state, run, used);
   std::array<std::uint8_t, 32> out{};
   crypto_hash_sha256_final(&state, out.data());
   return out;
@@ -44,6 +63,22 @@ std::string order_hash_hex(std::span<const FileEntry> entries) {
     hex.push_back(kHex[b & 15]);
   }
   return hex;
+}
+
+std::string cached_order_hash_hex(const std::shared_ptr<const std::vector<FileEntry>>& entries) {
+  // A published list never changes (it is replaced as a whole), so its hash stays right as long as
+  // that very list lives; the weak reference cannot mistake a new list at the same address for it.
+  struct Cached {
+    std::weak_ptr<const std::vector<FileEntry>> list;
+    std::string hex;
+  };
+  thread_local Cached cached;
+  if (!entries) return order_hash_hex({});
+  if (cached.list.lock() != entries) {
+    cached.hex = order_hash_hex(*entries);
+    cached.list = entries;
+  }
+  return cached.hex;
 }
 
 bool snapshot_ready(const ObserverInput& in) {
@@ -68,7 +103,7 @@ std::string build_observer_snapshot(const ObserverInput& in) {
   o["view_id"] = "file_view";
   o["directory"] = utf8_lossy(in.directory);
   o["entry_count"] = entries.size();
-  o["order_hash"] = order_hash_hex(entries);
+  o["order_hash"] = cached_order_hash_hex(in.entries);
   o["hash_algorithm"] = "sha256";
   o["ready"] = snapshot_ready(in);
   o["is_loading"] = in.loading;

@@ -38,11 +38,14 @@ struct ObserverInput {
 // bytes, then 1 for a folder or 0.
 std::array<std::uint8_t, 32> order_hash(std::span<const FileEntry> entries);
 std::string order_hash_hex(std::span<const FileEntry> entries);
+// The same for a published entry list, computed once per list: the last list's hash is kept (per
+// thread) while that list lives. Lists are never changed once published; a changed list is a new one.
+std::string cached_order_hash_hex(const std::shared_ptr<const std::vector<FileEntry>>& entries);
 
 // Settled: not loading, no error page, and valid root, viewport and content rectangles.
 bool snapshot_ready(const ObserverInput& in);
 
-// The snapshot's JSON text, members in their fixed order.
+// The snapshot's JSON text, members in their fixed order (the order hash through the cache above).
 std::string build_observer_snapshot(const ObserverInput& in);
 
 }  // namespace fe

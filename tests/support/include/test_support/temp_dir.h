@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -22,12 +23,11 @@ namespace test_support {
 
 class TempDir {
  public:
-  // Made as `<prefix>-XXXXXX` in `base`, else in $TMPDIR (when absolute) or /tmp.
-  explicit TempDir(std::string_view prefix = "fe-test", const std::filesystem::path& base = {}) {
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::string folder =
-        !base.empty() ? base.string() : std::string(tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp");
-    std::string pattern = folder + "/" + std::string(prefix) + "-XXXXXX";
+  // Made as `<prefix>-XXXXXX` in $TMPDIR (when absolute) or /tmp.
+  explicit TempDir(std::string_view prefix = "fe-test") : TempDir(prefix, default_base()) {}
+  // Made as `<prefix>-XXXXXX` in `base`.
+  TempDir(std::string_view prefix, const std::filesystem::path& base) {
+    std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::system_category(), "mkdtemp");
     path_ = pattern;
   }
@@ -61,6 +61,10 @@ class TempDir {
   }
 
  private:
+  static std::filesystem::path default_base() {
+    const char* base = std::getenv("TMPDIR");
+    return base != nullptr && base[0] == '/' ? base : "/tmp";
+  }
   std::filesystem::path path_;
 };
 
@@ -88,6 +92,28 @@ inline bool set_attribute(const std::filesystem::path& path, const std::string& 
   if (::lsetxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0) == 0) return true;
   if (errno == ENOTSUP) return false;
   throw std::system_error(errno, std::system_category(), "lsetxattr " + name);
+}
+
+// A temporary folder on a file system that stores user.* attributes of `value_bytes` bytes: /dev/shm
+// (tmpfs keeps values up to 64 KiB) first, then $TMPDIR or /tmp (ext4 keeps about 4 KiB per item).
+// Null when neither does; callers skip and say so.
+inline std::unique_ptr<TempDir> temp_dir_with_attributes(std::size_t value_bytes, std::string_view prefix) {
+  const char* tmp = std::getenv("TMPDIR");
+  for (const std::filesystem::path& base :
+       {std::filesystem::path("/dev/shm"), std::filesystem::path(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp")}) {
+    std::unique_ptr<TempDir> dir;
+    try {
+      dir = std::make_unique<TempDir>(prefix, base);
+    } catch (const std::system_error&) {
+      continue;
+    }
+    const auto probe = dir->file(".attribute-probe");
+    const std::string value(value_bytes, 'p');
+    const bool stored = ::lsetxattr(probe.c_str(), "user.probe", value.data(), value.size(), 0) == 0;
+    std::filesystem::remove(probe);
+    if (stored) return dir;
+  }
+  return nullptr;
 }
 
 }  // namespace test_support

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "model/archive_kind.h"
@@ -137,6 +138,81 @@ TEST(ListFolder, EmptyFolderAndRootPath) {
   const auto it = std::find_if(root->begin(), root->end(), [](const FileEntry& e) { return e.name == "tmp"; });
   ASSERT_NE(it, root->end());
   EXPECT_EQ(it->path.native(), "/tmp");  // no doubled slash
+}
+
+// The one-pass display listing must give exactly what listing, filtering and sorting give.
+TEST(ListFolderForDisplay, EqualsListFilterSortForEveryKeyAndOrder) {
+  TempDir dir;
+  // Names that tie when folded, names sharing long prefixes, hidden items, a name that is not UTF-8,
+  // folders among files, equal sizes and times.
+  const char* files[] = {"B.txt",
+                         "a.txt",
+                         "A.txt",
+                         "file10",
+                         "file2",
+                         "photo-2019-summer-01.jpg",
+                         "photo-2019-summer-1.jpg",
+                         "Photo-2019-Summer-01.JPG",
+                         ".config",
+                         "\xC3\x9C"
+                         "ber.md",
+                         "\xFF\xFEraw",
+                         "z",
+                         "Z"};
+  int n = 0;
+  for (const char* name : files) dir.file(name, std::string(static_cast<std::size_t>(n++ % 3), 'x'));
+  dir.folder("docs");
+  dir.folder(".cache");
+  dir.folder("Archive.zip");
+  const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  std::filesystem::last_write_time(dir / "z", old_time);
+  std::filesystem::last_write_time(dir / "docs", old_time);
+
+  for (SortKey key : {SortKey::Name, SortKey::Size, SortKey::Modified, SortKey::Type}) {
+    for (SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
+      for (HiddenItems hidden : {HiddenItems::Hide, HiddenItems::Show}) {
+        auto expected = list_folder(dir.path(), false);
+        ASSERT_TRUE(expected.has_value());
+        if (hidden == HiddenItems::Hide) remove_hidden_entries(*expected);
+        sort_entries(*expected, key, order);
+        auto shown = list_folder_for_display(dir.path(), false, {hidden, key, order});
+        ASSERT_TRUE(shown.has_value());
+        std::vector<std::string> want, got;
+        for (const auto& e : *expected) want.push_back(e.path.native());
+        for (const auto& e : *shown) got.push_back(e.path.native());
+        EXPECT_EQ(got, want) << sort_key_name(key) << " " << sort_order_name(order)
+                             << (hidden == HiddenItems::Show ? " with hidden" : "");
+        EXPECT_TRUE(entries_equal(*shown, *expected)) << sort_key_name(key);
+      }
+    }
+  }
+}
+
+TEST(ListFolderForDisplay, FailsLikeListFolder) {
+  TempDir dir;
+  auto listed = list_folder_for_display(dir / "missing", false, {});
+  ASSERT_FALSE(listed.has_value());
+  EXPECT_EQ(listed.error(), std::errc::no_such_file_or_directory);
+  auto empty = list_folder_for_display(dir.path(), false, {});
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->empty());
+}
+
+TEST(ListFolder, PathsShareTheFolderAndStayValidAfterTheListGoes) {
+  TempDir dir;
+  dir.file("one.txt");
+  dir.file("two.txt");
+  FileEntry kept;
+  {
+    auto listed = list_folder(dir.path(), false);
+    ASSERT_TRUE(listed.has_value());
+    ASSERT_EQ(listed->size(), 2u);
+    kept = (*listed)[0];
+    EXPECT_FALSE((*listed)[0].path == (*listed)[1].path);
+  }
+  EXPECT_EQ(kept.path.native(), (dir / kept.name).native());
+  EXPECT_EQ(kept.path, CompactPath(dir / kept.name)) << "equal bytes, however they are held";
+  EXPECT_EQ(kept.path.fs(), dir / kept.name);
 }
 
 TEST(ArchiveKind, DecidedByTheNameAlone) {

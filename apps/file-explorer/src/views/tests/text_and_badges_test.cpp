@@ -145,14 +145,24 @@ TEST(EntryDescription, SharingCountsActiveGrantsAndConflictsShow) {
   FileEntry e;
   e.name = "plan.odt";
   e.size = 10;
+  const auto grant = [](GrantStatus status) {
+    ShareGrantProjection g;
+    g.status = status;
+    return g;
+  };
+  const auto conflict = [](ConflictStatus status) {
+    FileConflictV1 c;
+    c.status = status;
+    return c;
+  };
   auto records = std::make_shared<CollabRecords>();
-  records->share = ShareProjection{{{GrantStatus::Revoked}, {GrantStatus::Expired}}};
-  records->history = HistoryProjection{{{ConflictStatus::Resolved}}};
+  records->share.emplace().grants = {grant(GrantStatus::Revoked), grant(GrantStatus::Expired)};
+  records->history.emplace().conflicts = {conflict(ConflictStatus::Resolved)};
   e.collab = records;
   EXPECT_EQ(entry_description(e), "File, 10\u00a0B. Shared with 0 recipients");
   EXPECT_FALSE(has_open_conflict(e));
-  records->share->grants.push_back({GrantStatus::Active});
-  records->history->conflicts.push_back({ConflictStatus::Open});
+  records->share->grants.push_back(grant(GrantStatus::Active));
+  records->history->conflicts.push_back(conflict(ConflictStatus::Open));
   EXPECT_TRUE(has_open_conflict(e));
   EXPECT_EQ(entry_description(e), "File, 10\u00a0B. Shared with 1 recipient. Has a version conflict");
 }

@@ -1,11 +1,11 @@
-#include "model/sync_state.h"
+#include "collab/sync_state.h"
 
-#include "model/utf8.h"
+#include "vemo_sys/utf8.h"
 
 namespace fe {
 
 std::optional<SyncState> sync_state_from_attribute(std::string_view raw) {
-  if (!is_valid_utf8(raw)) return std::nullopt;
+  if (!vemo_sys::is_valid_utf8(raw)) return std::nullopt;
   if (raw == "local") return SyncState::Local;
   if (raw == "projected") return SyncState::Projected;
   if (raw == "downloading") return SyncState::Downloading;

@@ -1,9 +1,9 @@
-#include "model/utf8.h"
+#include "vemo_sys/utf8.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace fe {
+namespace vemo_sys {
 namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
@@ -100,4 +100,4 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-}  // namespace fe
+}  // namespace vemo_sys
