@@ -182,8 +182,9 @@ TEST(EntryDescription, ADescriberForManyEntriesDescribesEachAsAlone) {
     if (i % 9 == 3) {
       auto records = std::make_shared<CollabRecords>();
       records->share = ShareProjection{};
-      for (int g = 0; g < i % 4; ++g) records->share->grants.push_back({GrantStatus::Active});
-      records->history = HistoryProjection{{{i % 2 ? ConflictStatus::Open : ConflictStatus::Resolved}}};
+      for (int g = 0; g < i % 4; ++g) records->share->grants.emplace_back().status = GrantStatus::Active;
+      records->history = HistoryProjection{};
+      records->history->conflicts.emplace_back().status = i % 2 ? ConflictStatus::Open : ConflictStatus::Resolved;
       e.collab = records;
     }
     entries.push_back(std::move(e));
