@@ -9,6 +9,7 @@
 
 #include "driver.h"
 #include "process.h"
+#include "process_support/scratch_mount.h"
 
 namespace fe::e2e {
 namespace {
@@ -98,6 +99,38 @@ TEST_F(Operations, APasteThatFailsForOneItemKeepsOnlyThatOneAfterACut) {
   // Only the failed item is still on the clipboard.
   pasted = invoke(*client_, kEffect, "files.paste", nullptr);
   EXPECT_EQ(pasted["error"], "paste failed: " + (work() / "b.txt").string() + ": No such file or directory");
+}
+
+// Another file system: a cut folder is copied over and its source removed; a copy that does not fit
+// fails, leaves nothing half-made behind and keeps the source.
+TEST_F(Operations, PastingOntoAnotherFileSystemMovesWholeTreesAndFailsCleanlyWhenFull) {
+  fs::create_directories(work() / "Docs" / "inner");
+  write_text(work() / "Docs" / "inner" / "deep.txt", "deep");
+  fs::create_symlink("inner/deep.txt", work() / "Docs" / "link");
+  fs::create_directories(work() / "disk");
+  auto disk = process_support::ScratchMount::tmpfs(work() / "disk", 1 << 20);
+  if (!disk) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.error();
+  write_text(work() / "big.bin", std::string(2 << 20, 'x'));
+  start();
+
+  select("Docs");
+  press_key(*client_, "x", {"ctrl"});
+  ASSERT_EQ(open(work() / "disk")["outcome"], "completed");
+  press_key(*client_, "v", {"ctrl"});
+  EXPECT_EQ(status_message(*client_), "Pasted 1 item");
+  EXPECT_FALSE(fs::exists(work() / "Docs"));
+  EXPECT_EQ(read_text(work() / "disk" / "Docs" / "inner" / "deep.txt"), "deep");
+  EXPECT_EQ(fs::read_symlink(work() / "disk" / "Docs" / "link"), "inner/deep.txt");
+
+  press_key(*client_, "Up", {"alt"});
+  select("big.bin");
+  press_key(*client_, "x", {"ctrl"});
+  ASSERT_EQ(open(work() / "disk")["outcome"], "completed");
+  const json pasted = invoke(*client_, kEffect, "files.paste", nullptr);
+  EXPECT_EQ(pasted["outcome"], "failed");
+  EXPECT_TRUE(pasted["error"].get<std::string>().starts_with("paste failed: ")) << pasted["error"];
+  EXPECT_EQ(sorted_names(work() / "disk"), std::vector<std::string>{"Docs"}) << "no staging or partial file is left";
+  EXPECT_EQ(fs::file_size(work() / "big.bin"), std::uintmax_t{2 << 20}) << "the source stays whole";
 }
 
 TEST_F(Operations, DeleteMovesToTrashAndUndoBringsItBack) {

@@ -74,13 +74,13 @@ class RemoteOperations : public ::testing::Test {
   }
 
   AccountSpec account(std::string id) const {
-    AccountSpec spec;
-    spec.id = std::move(id);
-    spec.server_url = server_ ? server_->url("/dav/") : "https://127.0.0.1:1/dav/";
-    spec.user_name = "alice";
-    spec.password = kPassword;
-    spec.ca_file = cert_.cert_file.string();
-    return spec;
+    AccountSpec made;
+    made.id = std::move(id);
+    made.server_url = server_ ? server_->url("/dav/") : "https://127.0.0.1:1/dav/";
+    made.user_name = "alice";
+    made.password = kPassword;
+    made.ca_file = cert_.cert_file.string();
+    return made;
   }
 
   RemoteResult run(std::string operation, std::vector<std::string> arguments, std::string id = "dav",
@@ -367,13 +367,13 @@ TEST_F(RemoteOperations, ChecksTheAccountBeforeAnyRequest) {
   serve_always(http_response(200, "OK", ""));
   struct Case {
     const char* name;
-    AccountSpec spec;
+    AccountSpec account;
     RemoteFault fault;
   };
   auto with = [&](auto change) {
-    AccountSpec spec = account("probe");
-    change(spec);
-    return spec;
+    AccountSpec probe = account("probe");
+    change(probe);
+    return probe;
   };
   const Case cases[] = {
       {"unsupported kind", with([](AccountSpec& s) { s.kind = "caldav"; }), RemoteFault::KindUnsupported},
@@ -400,7 +400,7 @@ TEST_F(RemoteOperations, ChecksTheAccountBeforeAnyRequest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestAccounts fresh;
-    fresh.add(c.spec);
+    fresh.add(c.account);
     const RemoteResult result =
         run_remote_operation(RemoteRequest{"probe", "browse", {}, local_.path()}, fresh.settings());
     EXPECT_EQ(fault_of(result), c.fault);

@@ -42,17 +42,18 @@ class TestAccounts {
   const accounts::Locations& locations() const { return locations_; }
   const std::filesystem::path& root() const { return dir_.path(); }
 
-  void add(const AccountSpec& spec) {
-    nlohmann::json account = {{"id", spec.id}, {"kind", spec.kind}, {"label", spec.id}, {"enabled", spec.enabled}};
-    if (spec.user_name) account["user_name"] = *spec.user_name;
+  void add(const AccountSpec& wanted) {
+    nlohmann::json account = {
+        {"id", wanted.id}, {"kind", wanted.kind}, {"label", wanted.id}, {"enabled", wanted.enabled}};
+    if (wanted.user_name) account["user_name"] = *wanted.user_name;
     nlohmann::json options = nlohmann::json::object();
-    if (!spec.server_url.empty()) options["server_url"] = spec.server_url;
-    if (spec.ca_file) options["ca_file"] = *spec.ca_file;
-    if (spec.use_files) options["use_files"] = *spec.use_files;
+    if (!wanted.server_url.empty()) options["server_url"] = wanted.server_url;
+    if (wanted.ca_file) options["ca_file"] = *wanted.ca_file;
+    if (wanted.use_files) options["use_files"] = *wanted.use_files;
     account["options"] = options;
     accounts_.push_back(account);
     write_store();
-    if (spec.password) set_password(spec.id, *spec.password);
+    if (wanted.password) set_password(wanted.id, *wanted.password);
   }
 
   void set_password(const std::string& id, const std::string& password, mode_t mode = 0600) {

@@ -51,25 +51,25 @@ class ApachePeer : public ::testing::Test {
 
   // A "webdav" account rooted at this test's folder (or at `server_url`).
   void add_webdav(const std::string& id, std::string server_url = {}, std::string password = "s3cret") {
-    AccountSpec spec;
-    spec.id = id;
-    spec.server_url = server_url.empty() ? env("url") + folder_ + "/" : server_url;
-    spec.user_name = env("user");
-    spec.password = password;
-    spec.ca_file = env("ca");
-    accounts_.add(spec);
+    AccountSpec account;
+    account.id = id;
+    account.server_url = server_url.empty() ? env("url") + folder_ + "/" : server_url;
+    account.user_name = env("user");
+    account.password = password;
+    account.ca_file = env("ca");
+    accounts_.add(account);
   }
   // A "nextcloud" account on the peer's root; its paths start with this test's folder.
   void add_nextcloud(const std::string& id) {
-    AccountSpec spec;
-    spec.id = id;
-    spec.kind = "nextcloud";
-    spec.server_url = env("url");
-    spec.user_name = env("user");
-    spec.password = env("password");
-    spec.ca_file = env("ca");
-    spec.use_files = true;
-    accounts_.add(spec);
+    AccountSpec account;
+    account.id = id;
+    account.kind = "nextcloud";
+    account.server_url = env("url");
+    account.user_name = env("user");
+    account.password = env("password");
+    account.ca_file = env("ca");
+    account.use_files = true;
+    accounts_.add(account);
   }
 
   RemoteResult run(const std::string& id, std::string operation, std::vector<std::string> arguments = {}) {

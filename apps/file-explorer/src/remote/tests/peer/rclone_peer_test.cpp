@@ -29,13 +29,13 @@ class RclonePeer : public ::testing::Test {
     folder_ = testing::unique_folder();
     served_ = std::filesystem::path(PeerEnv::get().value("rclone_root")) / folder_;
     std::filesystem::create_directories(served_);
-    AccountSpec spec;
-    spec.id = "rclone";
-    spec.server_url = PeerEnv::get().value("rclone_url") + folder_ + "/";
-    spec.user_name = "alice";
-    spec.password = "s3cret";
-    spec.ca_file = PeerEnv::get().value("rclone_ca");
-    accounts_.add(spec);
+    AccountSpec account;
+    account.id = "rclone";
+    account.server_url = PeerEnv::get().value("rclone_url") + folder_ + "/";
+    account.user_name = "alice";
+    account.password = "s3cret";
+    account.ca_file = PeerEnv::get().value("rclone_ca");
+    accounts_.add(account);
   }
   void TearDown() override {
     std::error_code ec;
