@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes still images of the explorer for a person to look at: windows 700 and 800 pixels wide, a
-# 1280x800 window at text scale 1.5 and an inline rename in list and grid mode, all on a small demo
-# folder made in /tmp for the purpose.
+# 1280x800 window at text scale 1.5, an inline rename in list and grid mode, each sheet (keyboard
+# shortcuts, properties, permanent delete, Empty Trash) and each folder state (empty folder, empty
+# Trash, load error), all on a small demo folder made in /tmp for the purpose.
 #
 #   scripts/screenshots.sh [OUT_DIR]        (default /tmp/fe-shots)
 #
@@ -66,7 +67,50 @@ EOF
   echo "$out_dir/rename-grid.png"
 }
 
+# Drives the automation mode: each sheet and each folder state the explorer can show.
+shoot_sheets_and_states() {
+  local trash="$home/.local/share/Trash/files"
+  local empty="$home/Documents/Empty folder"
+  mkdir -p "$empty"
+  printf 'old\n' >"$folder/Old draft.txt"
+  printf 'older\n' >"$folder/Older draft.txt"
+  in_demo_home "$explorer" --automation --window-size 800x560 "$folder" >/dev/null <<EOF
+{"op":"key","key":"F1"}
+{"op":"shot","path":"$out_dir/sheet-shortcuts.png"}
+{"op":"key","key":"Escape"}
+{"op":"invoke","kind":2,"action":"files.entry-command","payload":["properties","$folder/main.cpp"]}
+{"op":"shot","path":"$out_dir/sheet-properties.png"}
+{"op":"key","key":"Escape"}
+{"op":"invoke","kind":1,"action":"files.entry-command","payload":["trash","$folder/Old draft.txt"]}
+{"op":"invoke","kind":1,"action":"files.entry-command","payload":["trash","$folder/Older draft.txt"]}
+{"op":"invoke","kind":2,"action":"files.open","payload":"$trash"}
+{"op":"key","key":"Home"}
+{"op":"key","key":"Delete"}
+{"op":"shot","path":"$out_dir/sheet-permanent-delete.png"}
+{"op":"key","key":"Escape"}
+{"op":"invoke","kind":1,"action":"files.folder-command","payload":"empty-trash"}
+{"op":"shot","path":"$out_dir/sheet-empty-trash.png"}
+{"op":"key","key":"Enter"}
+{"op":"shot","path":"$out_dir/state-empty-trash.png"}
+{"op":"invoke","kind":2,"action":"files.open","payload":"$home"}
+{"op":"invoke","kind":2,"action":"files.open","payload":"$home/Documents"}
+{"op":"invoke","kind":2,"action":"files.open","payload":"$empty"}
+{"op":"shot","path":"$out_dir/state-empty-folder.png"}
+EOF
+  rmdir "$empty"
+  # A folder that cannot be read shows the load error with Try Again.
+  in_demo_home "$explorer" --automation --window-size 800x560 "$home/Documents/No such folder" >/dev/null <<EOF
+{"op":"shot","path":"$out_dir/state-load-error.png"}
+EOF
+  local name
+  for name in sheet-shortcuts sheet-properties sheet-permanent-delete sheet-empty-trash state-empty-trash \
+    state-empty-folder state-load-error; do
+    echo "$out_dir/$name.png"
+  done
+}
+
 shoot width-700 --size 700x560
 shoot width-800 --size 800x600
 shoot text-scale-1.5 --size 1280x800 --text-scale 1.5
 shoot_rename
+shoot_sheets_and_states

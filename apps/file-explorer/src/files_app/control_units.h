@@ -9,6 +9,8 @@
 
 namespace fe {
 
+// The load-error page's retry button and its unit.
+inline constexpr char kRetryControlId[] = "files.retry";
 // Unit of the load-error page's retry button ("files.retry").
 inline constexpr char kRefreshUnit[] = "refresh";
 

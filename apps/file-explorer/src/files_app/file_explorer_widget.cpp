@@ -17,6 +17,7 @@
 #include "command/widget_ids.h"
 #include "files_app/control_units.h"
 #include "files_app/keyboard_shortcuts.h"
+#include "files_app/resource_catalogue.h"
 #include "files_app/sheet_view.h"
 #include "i18n/i18n.h"
 #include "model/path_compare.h"
@@ -122,6 +123,15 @@ vemo_actions::InvocationResult FileExplorerWidget::invoke_resource_operation_v2(
   return result;
 }
 
+std::vector<vemo_actions::resource::Resource> FileExplorerWidget::resources() {
+  return resource_catalogue(core_);
+}
+
+std::optional<vemo_actions::resource::Resource> FileExplorerWidget::entry_resource(
+    const std::filesystem::path& path) const {
+  return fe::entry_resource(core_, path);
+}
+
 std::optional<vemo_actions::Completion> FileExplorerWidget::poll_completion(const vemo_actions::RequestId& request) {
   return core_.poll_completion(request);
 }
@@ -129,7 +139,10 @@ std::optional<vemo_actions::Completion> FileExplorerWidget::poll_completion(cons
 std::vector<vemo_ui::Widget*> FileExplorerWidget::children_mut() {
   std::vector<vemo_ui::Widget*> out;
   // While a sheet is open it is the whole window for input, controls and screen readers.
-  if (core_.state().sheet) return out;
+  if (core_.state().sheet) {
+    out.push_back(&sheet_focus_);
+    return out;
+  }
   if (toolbar_) out.push_back(toolbar_.get());
   if (shell_) out.push_back(shell_.get());
   if (core_.state().rename.index) out.push_back(&rename_field_.widget());
@@ -151,6 +164,7 @@ vemo_ui::WidgetBox FileExplorerWidget::build_content() {
   const auto& state = core_.state();
   scroll_ = nullptr;
   view_ = nullptr;
+  retry_ = nullptr;
   if (auto texts = folder_state_texts()) {
     auto page = std::make_unique<vemo_ui::EmptyState>(texts->title, texts->detail);
     page->with_id("files.folder_state");
@@ -158,8 +172,8 @@ vemo_ui::WidgetBox FileExplorerWidget::build_content() {
       page->with_spinner(28);
     } else if (state.load_error) {
       page->with_icon(vemo_ui::icons::Icon::Error);
-      page->with_action("files.retry", tr("files-try-again"), core_.control_queue(),
-                        vemo_actions::ActionBinding(kRefreshUnit));
+      retry_ = &page->with_action(kRetryControlId, tr("files-try-again"), core_.control_queue(),
+                                  vemo_actions::ActionBinding(kRefreshUnit));
     } else {
       page->with_icon(core_.current_is_trash() ? vemo_ui::icons::Icon::Trash : vemo_ui::icons::Icon::Folder);
     }
@@ -286,6 +300,7 @@ bool FileExplorerWidget::apply_ui_requests(vemo_ui::EventContext* ctx, Favourite
       focus_request_ = id;
     }
   }
+  follow_sheet_focus(ctx, requests.focus.has_value());
   if (!requests.favourite_menu) return false;
   // After a secondary press the menu opens at the pointer; asked for by the keyboard or an
   // accessibility action, it opens beside its row, as a menu opened from the row itself would sit.
@@ -304,6 +319,24 @@ bool FileExplorerWidget::apply_ui_requests(vemo_ui::EventContext* ctx, Favourite
   menus_.open_favourite_menu(core_, *requests.favourite_menu, at, bounds_);
   core_.mark_structure_dirty();
   return true;
+}
+
+void FileExplorerWidget::follow_sheet_focus(vemo_ui::EventContext* ctx, bool command_moved_focus) {
+  const bool open = core_.state().sheet.has_value();
+  std::optional<std::string> before;
+  if (open) {
+    if (toolbar_) before = focused_widget_id(*toolbar_);
+    if (!before && shell_) before = focused_widget_id(*shell_);
+    if (!before && rename_field_.widget().has_focus()) before = std::string(RenameField::kId);
+  }
+  auto target = sheet_focus_.follow(open, before);
+  // A command that closed the sheet and chose where the keyboard goes has the last word.
+  if (!target || (!open && command_moved_focus)) return;
+  if (ctx) {
+    ctx->request_focus(*target);
+  } else {
+    focus_request_ = *target;
+  }
 }
 
 vemo_ui::Point FileExplorerWidget::context_menu_anchor() const {
@@ -439,7 +472,9 @@ std::optional<vemo_ui::a11y::AccessNode> FileExplorerWidget::accessibility() con
   using vemo_ui::a11y::AccessNode;
   using vemo_ui::a11y::Role;
   const auto& state = core_.state();
-  if (state.sheet) return sheet_access_node(*state.sheet, SheetGeometry::of(*state.sheet, content_rect()));
+  if (state.sheet) {
+    return sheet_access_node(*state.sheet, SheetGeometry::of(*state.sheet, content_rect()), sheet_focus_.has_focus());
+  }
   AccessNode node(Role::Group);
   const std::string path = utf8_lossy(state.current_path.native());
   node.with_name(tr("files-a11y-activity"))
@@ -477,6 +512,7 @@ std::optional<vemo_ui::a11y::AccessNode> FileExplorerWidget::accessibility() con
         AccessNode retry(Role::Button);
         retry.with_name(tr("files-try-again")).with_id("files-retry-folder");
         retry.states.focusable = true;
+        retry.states.focused = retry_ && retry_->has_focus();
         page.children.push_back(std::move(retry));
       }
       node.children.push_back(std::move(page));

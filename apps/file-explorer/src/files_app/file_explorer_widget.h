@@ -16,6 +16,7 @@
 #include "files_app/folder_state.h"
 #include "files_app/rename_field.h"
 #include "files_app/root_menus.h"
+#include "files_app/sheet_focus.h"
 #include "files_app/type_ahead.h"
 #include "places_sidebar/sidebar_state.h"
 #include "vemo_ui/status_bubble.h"
@@ -23,6 +24,7 @@
 #include "views/file_view.h"
 
 namespace vemo_ui {
+class Button;
 class NavShell;
 class Scrollable;
 }  // namespace vemo_ui
@@ -67,6 +69,9 @@ class FileExplorerWidget : public vemo_ui::Widget {
   std::optional<std::string> observer_snapshot() override;
   // The shown folder's name as the places name it ("Home", "Trash", "Root", a workspace's label).
   std::string window_title() const override;
+  // The published catalogue, and the resource of one listed entry on demand.
+  std::vector<vemo_actions::resource::Resource> resources() override;
+  std::optional<vemo_actions::resource::Resource> entry_resource(const std::filesystem::path& path) const;
   vemo_actions::InvocationResult invoke_resource_operation_v2(const vemo_actions::Invocation& inv) override;
   std::optional<vemo_actions::Completion> poll_completion(const vemo_actions::RequestId& request) override;
   bool needs_idle_sync() const override;
@@ -88,6 +93,8 @@ class FileExplorerWidget : public vemo_ui::Widget {
   enum class FavouriteMenuAt : bool { Row, Pointer };
   bool apply_ui_requests(vemo_ui::EventContext* ctx, FavouriteMenuAt menu_at = FavouriteMenuAt::Row);
   vemo_ui::EventResult handle_shortcut(const vemo_ui::Event& e);
+  // Moves the keyboard into a sheet that opened, and back where it was once it closed.
+  void follow_sheet_focus(vemo_ui::EventContext* ctx, bool command_moved_focus);
 
   Explorer core_;
   std::filesystem::path thumbnail_cache_;
@@ -99,11 +106,13 @@ class FileExplorerWidget : public vemo_ui::Widget {
   std::unique_ptr<vemo_ui::NavShell> shell_;
   vemo_ui::Scrollable* scroll_ = nullptr;  // inside shell_, valid until the next rebuild
   FileView* view_ = nullptr;               // inside scroll_
+  vemo_ui::Button* retry_ = nullptr;       // the load-error page's, valid until the next rebuild
   bool reveal_pending_ = false;
   TypeAhead type_ahead_;
   RenameField rename_field_;
   DragOverlay drag_overlay_;
   RootMenus menus_;
+  SheetFocus sheet_focus_;
   std::optional<std::string> focus_request_;
 
   vemo_ui::StatusBubble bubble_;

@@ -1,8 +1,7 @@
 #include "files_app/sheet_commands.h"
 
 #include "files_app/command_context.h"
-#include "files_app/folder_state.h"
-#include "i18n/formatting.h"
+#include "files_app/properties_sheet.h"
 #include "i18n/i18n.h"
 
 namespace fe {
@@ -34,16 +33,7 @@ bool SheetCommands::operator()(const cmd::ShowShortcuts&) const {
 bool SheetCommands::operator()(const cmd::ShowProperties&) const {
   const FileEntry* entry = single_selected(ctx.state);
   if (!entry) return false;
-  Sheet sheet;
-  sheet.title = tr_args("files-properties-title", {{"name", entry->name}});
-  sheet.summary = tr("files-properties-summary");
-  const std::string type(entry->mime.text());
-  sheet.lines.push_back(tr_args("files-property-type", {{"type", type.empty() ? tr("files-property-unknown") : type}}));
-  sheet.lines.push_back(tr_args("files-property-location",
-                                {{"location", display_path(entry->path.fs().parent_path(), ctx.explorer.home())}}));
-  sheet.lines.push_back(tr_args("files-property-size", {{"size", format_entry_size(entry->is_dir, entry->size)}}));
-  sheet.lines.push_back(tr_args("files-property-modified", {{"time", format_optional_time(entry->modified)}}));
-  ctx.state.sheet = std::move(sheet);
+  ctx.state.sheet = properties_sheet(*entry, ctx.explorer.home());
   return true;
 }
 

@@ -139,7 +139,7 @@ std::string consequence(SheetAction action) {
   return {};
 }
 
-vemo_ui::a11y::AccessNode sheet_access_node(const Sheet& sheet, const SheetGeometry& g) {
+vemo_ui::a11y::AccessNode sheet_access_node(const Sheet& sheet, const SheetGeometry& g, bool focused) {
   using vemo_ui::a11y::AccessNode;
   using vemo_ui::a11y::Role;
   AccessNode dialog(Role::Dialog);
@@ -149,7 +149,7 @@ vemo_ui::a11y::AccessNode sheet_access_node(const Sheet& sheet, const SheetGeome
       .with_id("files.sheet");
   dialog.states.modal = true;
   dialog.states.focusable = true;
-  dialog.states.focused = true;
+  dialog.states.focused = focused;
   std::string value;
   for (const auto& line : sheet.lines) value += (value.empty() ? "" : ". ") + line;
   dialog.value = std::move(value);

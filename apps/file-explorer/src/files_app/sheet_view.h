@@ -40,7 +40,8 @@ std::optional<Command> sheet_command(const Sheet& sheet, const SheetGeometry& ge
 void draw_sheet(const Sheet& sheet, const SheetGeometry& geometry, const vemo_ui::Rect& window, vemo_ui::Painter& p,
                 vemo_ui::DrawContext& ctx);
 
-vemo_ui::a11y::AccessNode sheet_access_node(const Sheet& sheet, const SheetGeometry& geometry);
+// The modal dialog node; `focused` while the sheet holds the keyboard focus.
+vemo_ui::a11y::AccessNode sheet_access_node(const Sheet& sheet, const SheetGeometry& geometry, bool focused);
 
 // The action button's label.
 std::string sheet_action_label(SheetAction action);
