@@ -34,7 +34,10 @@ class Catalogue : public testing::Test {
     home_.env()["XDG_TEMPLATES_DIR"] = templates().string();
     // A terminal that notes where it was opened.
     fs::create_directories(home_.home() / "bin");
-    write_text(home_.home() / "bin" / "terminal", "#!/bin/sh\npwd > '" + terminal_note().string() + "'\n");
+    // Written aside and renamed: the test polls for the file and must not read it half-written.
+    write_text(home_.home() / "bin" / "terminal", "#!/bin/sh\npwd > '" + terminal_note().string() + ".part' && mv '" +
+                                                      terminal_note().string() + ".part' '" + terminal_note().string() +
+                                                      "'\n");
     fs::permissions(home_.home() / "bin" / "terminal", fs::perms::owner_all);
     home_.env()["PATH"] = (home_.home() / "bin").string() + ":/usr/bin:/bin";
     client_ = std::make_unique<AutomationClient>(home_, std::vector<std::string>{work().string()});

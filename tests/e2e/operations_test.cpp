@@ -227,7 +227,9 @@ TEST_F(Operations, TheTerminalOpensInTheShownFolder) {
   const fs::path bin = home_.home() / "bin";
   fs::create_directories(bin);
   const fs::path record = home_.home() / "terminal-ran-in";
-  write_text(bin / "terminal", "#!/bin/sh\npwd > '" + record.string() + "'\n");
+  // Written aside and renamed: the test polls for the file and must not read it half-written.
+  write_text(bin / "terminal", "#!/bin/sh\npwd > '" + record.string() + ".part' && mv '" + record.string() +
+                                   ".part' '" + record.string() + "'\n");
   fs::permissions(bin / "terminal", fs::perms::owner_all);
   home_.env()["PATH"] = bin.string() + ":/usr/bin:/bin";
   start();
