@@ -1,5 +1,6 @@
 #include "files_app/sheet_commands.h"
 
+#include "files_app/collab_properties.h"
 #include "files_app/command_context.h"
 #include "files_app/folder_state.h"
 #include "i18n/formatting.h"
@@ -36,13 +37,14 @@ bool SheetCommands::operator()(const cmd::ShowProperties&) const {
   if (!entry) return false;
   Sheet sheet;
   sheet.title = tr_args("files-properties-title", {{"name", entry->name}});
-  sheet.summary = tr("files-properties-summary");
+  sheet.summary = tr(has_collab_data(*entry) ? "files-properties-collab-summary" : "files-properties-summary");
   const std::string type(entry->mime.text());
   sheet.lines.push_back(tr_args("files-property-type", {{"type", type.empty() ? tr("files-property-unknown") : type}}));
   sheet.lines.push_back(tr_args("files-property-location",
                                 {{"location", display_path(entry->path.fs().parent_path(), ctx.explorer.home())}}));
   sheet.lines.push_back(tr_args("files-property-size", {{"size", format_entry_size(entry->is_dir, entry->size)}}));
   sheet.lines.push_back(tr_args("files-property-modified", {{"time", format_optional_time(entry->modified)}}));
+  append_collab_property_lines(*entry, sheet.lines);
   ctx.state.sheet = std::move(sheet);
   return true;
 }
@@ -63,6 +65,7 @@ bool SheetCommands::operator()(const cmd::RunSheetAction&) const {
     case SheetAction::EmptyTrash:
       return ctx.explorer.run(cmd::EmptyTrash{});
     case SheetAction::RemoveLocalCopy:
+      return ctx.explorer.run(cmd::EvictDestructive{std::move(sheet.targets)});
     case SheetAction::ApplySafeMerge:
     case SheetAction::ChooseDestination:
     case SheetAction::RetryNearby:
