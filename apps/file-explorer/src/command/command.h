@@ -146,7 +146,10 @@ struct EmptyTrash {};
 struct KeepOffline {};
 struct AutomaticStorage {};
 struct FreeLocalSpace {};
-struct EvictDestructive {};
+// The confirmed release of local copies whose safety could not be proved: exactly these paths.
+struct EvictDestructive {
+  std::vector<Path> paths;
+};
 struct RetryTransfer {};
 struct ShowProperties {};
 struct ShowAvailability {};

@@ -53,6 +53,7 @@ bool SheetCommands::operator()(const cmd::RunSheetAction&) const {
     case SheetAction::EmptyTrash:
       return ctx.explorer.run(cmd::EmptyTrash{});
     case SheetAction::RemoveLocalCopy:
+      return ctx.explorer.run(cmd::EvictDestructive{std::move(sheet.targets)});
     case SheetAction::ApplySafeMerge:
     case SheetAction::ChooseDestination:
     case SheetAction::RetryNearby:
