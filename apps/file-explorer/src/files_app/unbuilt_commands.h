@@ -20,10 +20,10 @@ struct KindList {
 };
 
 using UnbuiltKinds =
-    KindList<cmd::OpenMenu, cmd::SendNearby, cmd::NearbyChooseDevice, cmd::NearbyChooseDestination, cmd::NearbyAccept,
-             cmd::NearbyRetry, cmd::NearbyCancel, cmd::OpenContextMenu, cmd::KeepOffline, cmd::AutomaticStorage,
-             cmd::FreeLocalSpace, cmd::EvictDestructive, cmd::RetryTransfer, cmd::ShowAvailability, cmd::ShowSharing,
-             cmd::ShowHistory, cmd::CreateShareLink, cmd::ChangeShare, cmd::HistoryChange, cmd::MergeReview>;
+    KindList<cmd::SendNearby, cmd::NearbyChooseDevice, cmd::NearbyChooseDestination, cmd::NearbyAccept,
+             cmd::NearbyRetry, cmd::NearbyCancel, cmd::KeepOffline, cmd::AutomaticStorage, cmd::FreeLocalSpace,
+             cmd::EvictDestructive, cmd::RetryTransfer, cmd::ShowAvailability, cmd::ShowSharing, cmd::ShowHistory,
+             cmd::CreateShareLink, cmd::ChangeShare, cmd::HistoryChange, cmd::MergeReview>;
 
 struct UnbuiltCommands {
   template <class Kind>
