@@ -99,8 +99,8 @@ shoot_menus() {
 {"op":"invoke","kind":2,"action":"files.folder-command","payload":"grid"}
 {"op":"invoke","kind":1,"action":"vemo.ui.control.invoke","payload":"files.sort_menu"}
 {"op":"shot","path":"$out_dir/menu-sort.png"}
-{"op":"key","key":"Escape"}
-{"op":"invoke","kind":2,"action":"files.open","payload":"$home/Documents"}
+EOF
+  in_demo_home "$explorer" --automation --window-size 1000x640 "$home/Documents" >/dev/null <<EOF
 {"op":"invoke","kind":1,"action":"files.entry-command","payload":["trash","$home/Documents/Old draft.txt"]}
 {"op":"invoke","kind":2,"action":"files.open","payload":"$trash"}
 {"op":"key","key":"Down"}
