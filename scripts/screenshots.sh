@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes still images of the explorer for a person to look at: windows 700 and 800 pixels wide, a
 # 1280x800 window at text scale 1.5, an inline rename in list and grid mode, each sheet (keyboard
-# shortcuts, properties, permanent delete, Empty Trash) and each folder state (empty folder, empty
-# Trash, load error), all on a small demo folder made in /tmp for the purpose.
+# shortcuts, properties, permanent delete, Empty Trash), each folder state (empty folder, empty
+# Trash, load error) and each pop-up menu (context menu of a file and of empty space with the
+# new-file submenu, the Trash's context menu, the view-options menu wide and compact, the sort
+# menu), all on a small demo folder made in /tmp for the purpose.
 #
 #   scripts/screenshots.sh [OUT_DIR]        (default /tmp/fe-shots)
 #
@@ -109,8 +111,62 @@ EOF
   done
 }
 
+# Drives the automation mode: each pop-up menu, opened as a user would open it.
+shoot_menus() {
+  mkdir -p "$home/Templates"
+  printf 'Dear ,\n' >"$home/Templates/Letter.txt"
+  printf '# Title\n' >"$home/Templates/Markdown note.md"
+  printf 'left over\n' >"$home/Documents/Old draft.txt"
+  local trash="$home/.local/share/Trash/files"
+  in_demo_home XDG_TEMPLATES_DIR="$home/Templates" "$explorer" --automation --window-size 1000x640 "$folder" \
+    >/dev/null <<EOF
+{"op":"key","key":"Down"}
+{"op":"key","key":"Down"}
+{"op":"key","key":"Down"}
+{"op":"key","key":"Down"}
+{"op":"key","key":"Menu"}
+{"op":"shot","path":"$out_dir/menu-context-file.png"}
+{"op":"key","key":"Escape"}
+{"op":"key","key":"Escape"}
+{"op":"pointer","event":"press","x":600,"y":560,"button":"secondary"}
+{"op":"pointer","event":"release","x":600,"y":560,"button":"secondary"}
+{"op":"key","key":"n"}
+{"op":"key","key":"n"}
+{"op":"key","key":"Right"}
+{"op":"shot","path":"$out_dir/menu-context-new-file.png"}
+{"op":"key","key":"Escape"}
+{"op":"key","key":"Escape"}
+{"op":"invoke","kind":1,"action":"vemo.ui.control.invoke","payload":"files.view_menu"}
+{"op":"shot","path":"$out_dir/menu-view-options.png"}
+{"op":"key","key":"Escape"}
+{"op":"invoke","kind":2,"action":"files.folder-command","payload":"grid"}
+{"op":"invoke","kind":1,"action":"vemo.ui.control.invoke","payload":"files.sort_menu"}
+{"op":"shot","path":"$out_dir/menu-sort.png"}
+EOF
+  in_demo_home "$explorer" --automation --window-size 1000x640 "$home/Documents" >/dev/null <<EOF
+{"op":"invoke","kind":1,"action":"files.entry-command","payload":["trash","$home/Documents/Old draft.txt"]}
+{"op":"invoke","kind":2,"action":"files.open","payload":"$trash"}
+{"op":"key","key":"Down"}
+{"op":"key","key":"Menu"}
+{"op":"shot","path":"$out_dir/menu-context-trash.png"}
+EOF
+  in_demo_home XDG_TEMPLATES_DIR="$home/Templates" "$explorer" --automation --window-size 700x560 "$folder" \
+    >/dev/null <<EOF
+{"op":"invoke","kind":1,"action":"vemo.ui.control.invoke","payload":"files.view_menu"}
+{"op":"key","key":"s"}
+{"op":"key","key":"Right"}
+{"op":"shot","path":"$out_dir/menu-view-options-compact.png"}
+EOF
+  local shot
+  for shot in menu-context-file menu-context-new-file menu-view-options menu-sort menu-context-trash \
+    menu-view-options-compact; do
+    echo "$out_dir/$shot.png"
+  done
+}
+
 shoot width-700 --size 700x560
 shoot width-800 --size 800x600
 shoot text-scale-1.5 --size 1280x800 --text-scale 1.5
 shoot_rename
 shoot_sheets_and_states
+shoot_menus

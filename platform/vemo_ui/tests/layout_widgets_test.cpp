@@ -229,6 +229,75 @@ TEST(ContextMenu, AccessibilityListsItemsWithoutSeparators) {
   EXPECT_EQ(node->children[4].position, (std::pair{5, 5}));
 }
 
+TEST(ContextMenuPlace, BelowAnAnchorStaysInsideTheWindow) {
+  struct Case {
+    const char* name;
+    Rect anchor;
+    Size size;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {"left edges meet", {100, 10, 136, 42}, {200, 150}, {100, 42, 300, 192}},
+      {"right edges meet at the window edge", {760, 10, 796, 42}, {200, 150}, {596, 42, 796, 192}},
+      {"above when no room below", {100, 550, 136, 582}, {200, 150}, {100, 400, 300, 550}},
+      {"wider than the window: the window's width", {10, 10, 40, 40}, {900, 100}, {0, 40, 800, 140}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ContextMenu::place_below(c.size, c.anchor, kWindow), c.expected) << c.name;
+  }
+}
+
+TEST(ContextMenu, OpenBelowKeepsTheAnchorOnceMeasured) {
+  WidgetEnv env;
+  ContextMenu menu = sample_menu();
+  const Rect button{760, 10, 796, 42};
+  menu.open_below(button, kWindow);
+  env.key(menu, Key::Down);  // measures with the real text renderer
+  EXPECT_EQ(menu.menu_rect().x1, button.x1);
+  EXPECT_EQ(menu.menu_rect().y0, button.y1);
+}
+
+TEST(ContextMenu, LetterJumpsToTheNextActiveItemStartingWithIt) {
+  WidgetEnv env;
+  ContextMenu menu = sample_menu();
+  menu.open_at({50, 50}, kWindow, env.text);
+  struct Step {
+    char32_t letter;
+    std::optional<std::size_t> highlighted;
+  };
+  // "Open", "Rename", —, "Pinned…" (inactive), "New File", —, "Open Terminal Here".
+  const Step steps[] = {{U'o', 0}, {U'o', 6}, {U'o', 0}, {U'p', 0}, {U'n', 4}, {U'r', 1}, {U'z', 1}};
+  for (const Step& s : steps) {
+    env.send(menu, Event::char_press(s.letter));
+    EXPECT_EQ(menu.highlighted(), s.highlighted) << static_cast<char>(s.letter);
+  }
+  // In the submenu the letter walks the submenu's items.
+  env.send(menu, Event::char_press(U'n'));
+  env.key(menu, Key::Right);
+  env.send(menu, Event::char_press(U'n'));
+  EXPECT_EQ(menu.submenu_highlighted(), 1u);
+  env.key(menu, Key::Enter);
+  EXPECT_EQ(menu.take_chosen(), MenuCommand{std::string("tpl:sheet")});
+}
+
+TEST(ContextMenu, AccessibleNamesOfMenuAndSubmenu) {
+  WidgetEnv env;
+  ContextMenu menu = sample_menu();
+  menu.set_accessible_name("Actions");
+  menu.open_at({50, 50}, kWindow, env.text);
+  env.send(menu, Event::char_press(U'n'));
+  env.key(menu, Key::Right);
+  const auto node = menu.accessibility();
+  ASSERT_TRUE(node.has_value());
+  EXPECT_EQ(node->name, "Actions");
+  ASSERT_EQ(node->children[3].children.size(), 1u);
+  const auto& sub = node->children[3].children[0];
+  EXPECT_EQ(sub.role, a11y::Role::Menu);
+  EXPECT_EQ(sub.name, "New File");
+  EXPECT_TRUE(sub.states.focused);
+  EXPECT_TRUE(sub.children[0].states.focused);
+}
+
 // ───────────────────────── NavShell ─────────────────────────
 
 struct ShellCase {

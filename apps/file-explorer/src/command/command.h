@@ -18,6 +18,8 @@
 namespace fe {
 
 enum class ViewMode : std::uint8_t { List, Grid };
+// The toolbar's pop-up menus: View options (the application menu) or Sort by.
+enum class AppMenu : std::uint8_t { ViewOptions, Sort };
 
 namespace cmd {
 
@@ -58,7 +60,9 @@ struct SetViewMode {
 struct SortBy {
   SortKey key;
 };
-struct OpenMenu {};
+struct OpenMenu {
+  AppMenu menu = AppMenu::ViewOptions;
+};
 struct ToggleSortDirection {};
 struct SetSortDirection {
   SortOrder order;

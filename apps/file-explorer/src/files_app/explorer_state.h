@@ -50,6 +50,14 @@ struct DragState {
 // Where the keyboard should go once the commands of an event have run.
 enum class FocusTarget : std::uint8_t { FileList, RenameField, Location };
 
+// A pop-up menu a command asked for: the context menu at a point, or a toolbar menu below its
+// button.
+struct MenuRequest {
+  enum class Kind : std::uint8_t { Context, ViewOptions, Sort };
+  Kind kind = Kind::Context;
+  vemo_ui::Point at;  // Context only
+};
+
 // What the commands asked of the root widget: each is taken (and cleared) once by the root after
 // it drained the queue, so the core never reaches into widgets.
 struct UiRequests {
@@ -58,8 +66,9 @@ struct UiRequests {
   std::optional<std::filesystem::path> favourite_menu;     // open this favourite's menu
   std::optional<std::vector<std::filesystem::path>> drag;  // offer these paths to other applications
   bool reveal_cursor = false;                              // scroll the cursor entry into view
+  std::optional<MenuRequest> menu;                         // open this pop-up menu
 
-  bool empty() const { return !focus && !rename_text && !favourite_menu && !drag && !reveal_cursor; }
+  bool empty() const { return !focus && !rename_text && !favourite_menu && !drag && !reveal_cursor && !menu; }
 };
 
 struct ExplorerState {

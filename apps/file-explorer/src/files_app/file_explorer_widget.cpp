@@ -118,6 +118,7 @@ bool FileExplorerWidget::take_structure_dirty() {
 }
 
 vemo_actions::InvocationResult FileExplorerWidget::invoke_resource_operation_v2(const vemo_actions::Invocation& inv) {
+  opening_by_key_ = false;
   auto result = core_.invoke(inv);
   apply_ui_requests(nullptr);
   return result;
@@ -301,6 +302,7 @@ bool FileExplorerWidget::apply_ui_requests(vemo_ui::EventContext* ctx, Favourite
     }
   }
   follow_sheet_focus(ctx, requests.focus.has_value());
+  if (requests.menu) open_menu(*requests.menu);
   if (!requests.favourite_menu) return false;
   // After a secondary press the menu opens at the pointer; asked for by the keyboard or an
   // accessibility action, it opens beside its row, as a menu opened from the row itself would sit.
@@ -339,6 +341,43 @@ void FileExplorerWidget::follow_sheet_focus(vemo_ui::EventContext* ctx, bool com
   }
 }
 
+vemo_ui::Rect FileExplorerWidget::toolbar_button_rect(std::string_view id) const {
+  std::vector<vemo_ui::IdentifiedRect> rects;
+  if (toolbar_) toolbar_->identified_rects(rects);
+  for (const auto& r : rects) {
+    if (r.id == id) return r.rect;
+  }
+  return {};
+}
+
+void FileExplorerWidget::open_menu(const MenuRequest& request) {
+  const bool compact = toolbar_ && toolbar_->is_compact();
+  const MenuSituation situation = menu_situation(core_, compact);
+  const auto by = opening_by_key_ ? RootMenus::OpenedBy::Keyboard : RootMenus::OpenedBy::Pointer;
+  // A toolbar menu hangs below its button; without the button (Sort by shows only in grid mode,
+  // Extract replaces View options in an archive) below the view controls' corner.
+  auto anchor = [&](std::initializer_list<std::string_view> ids) {
+    for (std::string_view id : ids) {
+      if (const vemo_ui::Rect r = toolbar_button_rect(id); r.width() > 0) return r;
+    }
+    const double bottom = toolbar_ ? toolbar_->bounds().y1 : bounds_.y0;
+    return vemo_ui::Rect{bounds_.x1 - 44, bottom - 36, bounds_.x1 - 8, bottom - 4};
+  };
+  switch (request.kind) {
+    case MenuRequest::Kind::Context:
+      menus_.open_context_menu(situation, request.at, bounds_, by);
+      break;
+    case MenuRequest::Kind::ViewOptions:
+      menus_.open_view_options(situation, anchor({"files.view_menu", "files.archive.extract"}), bounds_, by);
+      break;
+    case MenuRequest::Kind::Sort:
+      menus_.open_sort_menu(situation, anchor({"files.sort_menu", "files.view_menu", "files.archive.extract"}), bounds_,
+                            by);
+      break;
+  }
+  core_.mark_structure_dirty();
+}
+
 vemo_ui::Point FileExplorerWidget::context_menu_anchor() const {
   const auto& state = core_.state();
   const auto& entries = state.entry_list();
@@ -356,7 +395,8 @@ vemo_ui::Point FileExplorerWidget::context_menu_anchor() const {
 EventResult FileExplorerWidget::handle_shortcut(const Event& e) {
   if (e.type != Event::Type::KeyPress || e.repeat || e.composing) return EventResult::Ignored;
   const bool primary = e.mods.primary() || e.mods.meta;
-  if (!primary && e.key == vemo_ui::Key::Menu) {
+  const bool shift_f10 = e.key == vemo_ui::Key::F10 && e.mods.shift && !e.mods.alt;
+  if (!primary && (e.key == vemo_ui::Key::Menu || shift_f10)) {
     if (core_.state().selection.is_empty()) return EventResult::Ignored;
     core_.run(cmd::OpenContextMenu{context_menu_anchor()});
     return EventResult::Consumed;
@@ -381,6 +421,7 @@ EventResult FileExplorerWidget::handle_event(const Event& e, vemo_ui::EventConte
     apply_ui_requests(&ctx);
     return r;
   };
+  opening_by_key_ = e.type == Event::Type::KeyPress;
   const auto& drag = core_.state().drag;
   // 1. Pointer position and the root's drag start.
   if (e.is_pointer()) pointer_ = e.position;

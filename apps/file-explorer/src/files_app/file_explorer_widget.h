@@ -86,6 +86,9 @@ class FileExplorerWidget : public vemo_ui::Widget {
   vemo_ui::Rect up_button_rect() const;
   DragOverlay::Surroundings drag_surroundings() const;
   vemo_ui::Point context_menu_anchor() const;
+  vemo_ui::Rect toolbar_button_rect(std::string_view id) const;
+  // Builds the asked-for menu from the core's state and opens it where it belongs.
+  void open_menu(const MenuRequest& request);
   void draw_status_pill(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx);
 
   // After the commands of an event ran: carry out what they asked of the widgets. Answers whether a
@@ -113,6 +116,7 @@ class FileExplorerWidget : public vemo_ui::Widget {
   DragOverlay drag_overlay_;
   RootMenus menus_;
   SheetFocus sheet_focus_;
+  bool opening_by_key_ = false;  // the event being handled is a key press
   std::optional<std::string> focus_request_;
 
   vemo_ui::StatusBubble bubble_;

@@ -4,9 +4,30 @@
 
 #include "i18n/i18n.h"
 #include "model/path_compare.h"
+#include "model/utf8.h"
 #include "vemo_ui/widgets/context_menu.h"
 
 namespace fe {
+namespace {
+
+constexpr char kContextMenuId[] = "files.context_menu";
+constexpr char kViewOptionsMenuId[] = "files.view_options_menu";
+constexpr char kSortMenuId[] = "files.sort_by_menu";
+
+vemo_ui::MenuItem to_toolkit(MenuLine& line, std::vector<Command>& commands) {
+  if (line.separator) return vemo_ui::MenuItem::separator_line();
+  if (!line.children.empty()) {
+    std::vector<vemo_ui::MenuItem> children;
+    for (MenuLine& child : line.children) children.push_back(to_toolkit(child, commands));
+    return vemo_ui::MenuItem::submenu(std::move(line.label), std::move(children));
+  }
+  if (!line.command) return vemo_ui::MenuItem::inactive(std::move(line.label));
+  const auto index = static_cast<std::int64_t>(commands.size());
+  commands.push_back(std::move(*line.command));
+  return vemo_ui::MenuItem::action(std::move(line.label), index, line.checked);
+}
+
+}  // namespace
 
 RootMenus::RootMenus() = default;
 RootMenus::~RootMenus() = default;
@@ -15,18 +36,11 @@ bool RootMenus::is_open() const {
   return menu_ && menu_->is_open();
 }
 
-void RootMenus::open(std::vector<Item> items, vemo_ui::Point at, const vemo_ui::Rect& window) {
-  menu_ = std::make_unique<vemo_ui::ContextMenu>("files.context_menu");
+void RootMenus::fill(std::string id, std::string accessible_name, std::vector<MenuLine> lines) {
+  menu_ = std::make_unique<vemo_ui::ContextMenu>(std::move(id));
+  menu_->set_accessible_name(std::move(accessible_name));
   commands_.clear();
-  for (auto& item : items) {
-    if (!item.command) {
-      menu_->push(item.label.empty() ? vemo_ui::MenuItem::separator_line() : vemo_ui::MenuItem::inactive(item.label));
-      continue;
-    }
-    menu_->push(vemo_ui::MenuItem::action(item.label, static_cast<std::int64_t>(commands_.size())));
-    commands_.push_back(std::move(*item.command));
-  }
-  menu_->open_at(at, window);
+  for (MenuLine& line : lines) menu_->push(to_toolkit(line, commands_));
 }
 
 void RootMenus::close() {
@@ -36,15 +50,46 @@ void RootMenus::close() {
 
 void RootMenus::open_favourite_menu(const Explorer& core, const std::filesystem::path& path, vemo_ui::Point at,
                                     const vemo_ui::Rect& window) {
-  std::vector<Item> items;
-  items.push_back({tr("files-menu-open"), Command{cmd::NavigateTo{path}}});
-  const bool is_home =
-      std::ranges::any_of(core.favourites(), [&](const Favourite& f) { return f.is_home && same_path(f.path, path); });
-  if (!is_home) {
-    items.push_back({{}, std::nullopt});
-    items.push_back({tr("files-menu-remove-favourite"), Command{cmd::RemoveFavourite{path}}});
+  std::vector<MenuLine> lines;
+  lines.push_back(MenuLine::item("files-menu-open", tr("files-menu-open"), cmd::NavigateTo{path}));
+  std::string name = utf8_lossy(path.filename().native());
+  bool is_home = false;
+  for (const Favourite& f : core.favourites()) {
+    if (!same_path(f.path, path)) continue;
+    name = f.label;
+    is_home = is_home || f.is_home;
   }
-  open(std::move(items), at, window);
+  if (!is_home) {
+    lines.push_back(MenuLine::line());
+    lines.push_back(
+        MenuLine::item("files-menu-remove-favourite", tr("files-menu-remove-favourite"), cmd::RemoveFavourite{path}));
+  }
+  fill(kContextMenuId, std::move(name), std::move(lines));
+  menu_->open_at(at, window);
+}
+
+void RootMenus::open_context_menu(const MenuSituation& s, vemo_ui::Point at, const vemo_ui::Rect& window, OpenedBy by) {
+  std::string name = s.cursor && *s.cursor < s.entries.size() && !s.selected.empty()
+                         ? s.entries[*s.cursor].name
+                         : utf8_lossy(s.current.filename().native());
+  if (name.empty()) name = utf8_lossy(s.current.native());
+  fill(kContextMenuId, std::move(name), context_menu_items(s));
+  menu_->open_at(at, window);
+  if (by == OpenedBy::Keyboard) menu_->highlight_first();
+}
+
+void RootMenus::open_view_options(const MenuSituation& s, const vemo_ui::Rect& button, const vemo_ui::Rect& window,
+                                  OpenedBy by) {
+  fill(kViewOptionsMenuId, tr("files-view-options"), view_options_items(s));
+  menu_->open_below(button, window);
+  if (by == OpenedBy::Keyboard) menu_->highlight_first();
+}
+
+void RootMenus::open_sort_menu(const MenuSituation& s, const vemo_ui::Rect& button, const vemo_ui::Rect& window,
+                               OpenedBy by) {
+  fill(kSortMenuId, tr("files-sort-by"), sort_menu_items(s));
+  menu_->open_below(button, window);
+  if (by == OpenedBy::Keyboard) menu_->highlight_first();
 }
 
 vemo_ui::EventResult RootMenus::route(const vemo_ui::Event& e, Explorer& core, vemo_ui::EventContext& ctx) {
@@ -72,6 +117,10 @@ void RootMenus::draw(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx) {
 std::optional<vemo_ui::a11y::AccessNode> RootMenus::accessibility() const {
   if (!is_open()) return std::nullopt;
   return menu_->accessibility();
+}
+
+void RootMenus::identified_rects(std::vector<vemo_ui::IdentifiedRect>& out) const {
+  if (is_open()) menu_->identified_rects(out);
 }
 
 }  // namespace fe

@@ -20,8 +20,8 @@ struct KindList {
 };
 
 using UnbuiltKinds =
-    KindList<cmd::OpenMenu, cmd::SendNearby, cmd::NearbyChooseDevice, cmd::NearbyChooseDestination, cmd::NearbyAccept,
-             cmd::NearbyRetry, cmd::NearbyCancel, cmd::OpenContextMenu, cmd::ShowSharing, cmd::ShowHistory,
+    KindList<cmd::SendNearby, cmd::NearbyChooseDevice, cmd::NearbyChooseDestination, cmd::NearbyAccept,
+             cmd::NearbyRetry, cmd::NearbyCancel, cmd::ShowSharing, cmd::ShowHistory,
              cmd::CreateShareLink, cmd::ChangeShare, cmd::HistoryChange, cmd::MergeReview>;
 
 struct UnbuiltCommands {

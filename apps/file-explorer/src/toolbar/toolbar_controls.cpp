@@ -10,7 +10,8 @@ std::optional<Command> toolbar_command_for(const vemo_actions::ControlInvocation
   if (unit == kForwardUnit) return cmd::GoForward{};
   if (unit == kUpUnit) return cmd::GoUp{};
   if (unit == kExtractUnit) return cmd::ExtractBrowsedArchive{};
-  if (unit == kViewMenuUnit) return cmd::OpenMenu{};
+  if (unit == kViewMenuUnit) return cmd::OpenMenu{AppMenu::ViewOptions};
+  if (unit == kSortMenuUnit) return cmd::OpenMenu{AppMenu::Sort};
   const vemo_actions::ActionBinding view_mode(kViewModeUnit);
   if (unit == view_mode.unit_for(kViewModeList)) return cmd::SetViewMode{ViewMode::List};
   if (unit == view_mode.unit_for(kViewModeGrid)) return cmd::SetViewMode{ViewMode::Grid};

@@ -8,7 +8,7 @@
 //   files.forward           "forward"               GoForward
 //   files.up                "up"                    GoUp
 //   files.view-mode         "view-mode:list"/":grid" SetViewMode (option "list" / "grid")
-//   files.sort_menu         "sort-menu"             the root opens the sort menu below the button
+//   files.sort_menu         "sort-menu"             OpenMenu Sort (the sort menu below the button)
 //   files.view_menu         "view-menu"             OpenMenu (the view-options menu below the button)
 //   files.archive.extract   "extract"               ExtractBrowsedArchive
 //
@@ -33,8 +33,7 @@ inline constexpr char kExtractUnit[] = "extract";
 inline constexpr char kViewModeList[] = "list";
 inline constexpr char kViewModeGrid[] = "grid";
 
-// The command a toolbar invocation stands for; none for the sort menu (the root opens it at the
-// button) and for units that are not the toolbar's.
+// The command a toolbar invocation stands for; none for units that are not the toolbar's.
 std::optional<Command> toolbar_command_for(const vemo_actions::ControlInvocation& invocation);
 
 }  // namespace fe

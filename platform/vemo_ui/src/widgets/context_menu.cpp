@@ -1,6 +1,7 @@
 #include "vemo_ui/widgets/context_menu.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "vemo_ui/icons.h"
@@ -78,6 +79,18 @@ Rect ContextMenu::place(Size size, Point at, const Rect& window) {
   return {x, y, x + w, y + h};
 }
 
+Rect ContextMenu::place_below(Size size, const Rect& anchor, const Rect& window) {
+  const double w = std::min(size.width, std::max(0.0, window.width()));
+  const double h = std::min(size.height, std::max(0.0, window.height()));
+  double x = anchor.x0;
+  if (x + w > window.x1) x = anchor.x1 - w;
+  x = std::clamp(x, window.x0, std::max(window.x0, window.x1 - w));
+  double y = anchor.y1;
+  if (y + h > window.y1) y = anchor.y0 - h >= window.y0 ? anchor.y0 - h : window.y1 - h;
+  y = std::max(y, window.y0);
+  return {x, y, x + w, y + h};
+}
+
 const std::vector<MenuItem>& ContextMenu::level_items(const Level& level) const {
   if (&level == &main_ || !sub_ || sub_->parent >= items_.size()) return items_;
   return items_[sub_->parent].children;
@@ -113,7 +126,8 @@ static double content_height_of(const std::vector<MenuItem>& items) {
 
 void ContextMenu::measure_levels(TextRenderer* text) {
   main_.content_height = content_height_of(items_);
-  main_.rect = place({level_width(items_, text), main_.content_height}, opened_at_, window_);
+  const Size size{level_width(items_, text), main_.content_height};
+  main_.rect = anchor_ ? place_below(size, *anchor_, window_) : place(size, opened_at_, window_);
   main_.scroll = std::clamp(main_.scroll, 0.0, std::max(0.0, main_.content_height - main_.rect.height()));
   lay_out_rows(main_);
   if (sub_) open_submenu(sub_->parent, text);
@@ -144,6 +158,7 @@ void ContextMenu::open_submenu(std::size_t parent, TextRenderer* text) {
 
 void ContextMenu::open_at(Point at, const Rect& window) {
   opened_at_ = at;
+  anchor_.reset();
   window_ = window;
   open_ = true;
   chosen_.reset();
@@ -157,6 +172,18 @@ void ContextMenu::open_at(Point at, const Rect& window) {
 void ContextMenu::open_at(Point at, const Rect& window, TextRenderer& text) {
   open_at(at, window);
   measure_levels(&text);
+}
+
+void ContextMenu::open_below(const Rect& anchor, const Rect& window) {
+  open_at({anchor.x0, anchor.y1}, window);
+  anchor_ = anchor;
+  measure_levels(nullptr);
+}
+
+void ContextMenu::highlight_first() {
+  if (!open_) return;
+  main_.highlighted.reset();
+  step(main_, +1);
 }
 
 void ContextMenu::close() {
@@ -215,6 +242,26 @@ void ContextMenu::step(Level& level, int direction) {
   for (std::size_t tries = 0; tries < n; ++tries) {
     i = direction > 0 ? (i + 1) % n : (i + n - 1) % n;
     if (items[i].is_active()) {
+      level.highlighted = i;
+      reveal(level, i);
+      return;
+    }
+  }
+}
+
+void ContextMenu::jump_to_letter(Level& level, char32_t letter) {
+  const auto& items = level_items(level);
+  const std::size_t n = items.size();
+  if (n == 0 || letter == 0 || letter > 0x7F) return;
+  const auto wanted = static_cast<unsigned char>(std::tolower(static_cast<int>(letter)));
+  // From the item after the highlighted one, round to it, so that pressing the letter again walks
+  // through every item that starts with it.
+  const std::size_t start = level.highlighted ? *level.highlighted + 1 : 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t i = (start + k) % n;
+    const std::string& label = items[i].label;
+    if (!items[i].is_active() || label.empty()) continue;
+    if (std::tolower(static_cast<unsigned char>(label.front())) == wanted) {
       level.highlighted = i;
       reveal(level, i);
       return;
@@ -327,6 +374,9 @@ EventResult ContextMenu::handle_event(const Event& e, EventContext& ctx) {
         close();
       }
       break;
+    case Key::Character:
+      if (!e.mods.primary() && !e.mods.alt && !e.mods.meta) jump_to_letter(level, e.character);
+      break;
     case Key::Enter:
     case Key::Space:
       if (e.repeat || !level.highlighted) break;
@@ -414,13 +464,17 @@ std::optional<a11y::AccessNode> ContextMenu::accessibility() const {
   if (!open_) return std::nullopt;
   a11y::AccessNode node = level_node(main_, items_);
   if (!id_.empty()) node.with_id(id_);
+  if (!accessible_name_.empty()) node.with_name(accessible_name_);
   node.states.focused = true;
   if (sub_) {
     // The submenu hangs under its item (separators have no node, so count the ones before it).
     std::size_t node_index = 0;
     for (std::size_t i = 0; i < sub_->parent; ++i) node_index += items_[i].separator ? 0 : 1;
     if (node_index < node.children.size()) {
-      node.children[node_index].children.push_back(level_node(*sub_, items_[sub_->parent].children));
+      a11y::AccessNode sub = level_node(*sub_, items_[sub_->parent].children);
+      sub.with_name(items_[sub_->parent].label);
+      sub.states.focused = keyboard_in_sub_;
+      node.children[node_index].children.push_back(std::move(sub));
     }
   }
   return node;

@@ -248,7 +248,7 @@ TEST(ToolbarControls, UnitsMapToCommands) {
       {"extract", Command(cmd::ExtractBrowsedArchive{}).index()},
       {"view-menu", Command(cmd::OpenMenu{}).index()},
       {"view-mode:grid", Command(cmd::SetViewMode{ViewMode::Grid}).index()},
-      {"sort-menu", std::nullopt},
+      {"sort-menu", Command(cmd::OpenMenu{AppMenu::Sort}).index()},
       {"view-mode", std::nullopt},
       {"refresh", std::nullopt},
   };
@@ -259,6 +259,12 @@ TEST(ToolbarControls, UnitsMapToCommands) {
       EXPECT_EQ(command->index(), *c.command_index) << c.unit;
     }
   }
+  // The two menu buttons open different menus.
+  const auto view_menu = toolbar_command_for({"files.view_menu", "view-menu", ""});
+  const auto sort_menu = toolbar_command_for({"files.sort_menu", "sort-menu", ""});
+  ASSERT_TRUE(view_menu && sort_menu);
+  EXPECT_EQ(std::get<cmd::OpenMenu>(*view_menu).menu, AppMenu::ViewOptions);
+  EXPECT_EQ(std::get<cmd::OpenMenu>(*sort_menu).menu, AppMenu::Sort);
   const auto list = toolbar_command_for({"files.view-mode", "view-mode:list", "list"});
   ASSERT_TRUE(list && std::holds_alternative<cmd::SetViewMode>(*list));
   EXPECT_EQ(std::get<cmd::SetViewMode>(*list).mode, ViewMode::List);

@@ -6,10 +6,10 @@
 //                        └─ Right / hover on a submenu item ─▶ submenu open (Left / Escape back)
 //
 // Keys: Up/Down (skipping separators and inactive items), Home/End, Enter or Space to choose or
-// to open a submenu. Pointer: hovering highlights, a release over an active item chooses it. The
-// release that ends the press which opened the menu does not choose: a release counts only after
-// a press inside the menu or once the pointer has travelled away from where the menu opened.
-// While open the menu consumes every event.
+// to open a submenu, a letter or digit to the next active item whose label starts with it. Pointer: hovering
+// highlights, a release over an active item chooses it. The release that ends the press which opened the menu does not
+// choose: a release counts only after a press inside the menu or once the pointer has travelled away from where the
+// menu opened. While open the menu consumes every event.
 
 #include <cstdint>
 #include <optional>
@@ -67,6 +67,13 @@ class ContextMenu : public Widget {
   // second form measures at once.
   void open_at(Point at, const Rect& window);
   void open_at(Point at, const Rect& window, TextRenderer& text);
+  // Opens below `anchor` (a button), its left edge on the anchor's, or its right edge on the
+  // anchor's right edge when it does not fit; above the anchor when there is no room below.
+  void open_below(const Rect& anchor, const Rect& window);
+  // Highlights the first active item, as a menu opened from the keyboard starts.
+  void highlight_first();
+  // The name the menu's accessibility node carries (a submenu's node is named after its item).
+  void set_accessible_name(std::string name) { accessible_name_ = std::move(name); }
   void close();
   bool is_open() const { return open_; }
   std::optional<MenuCommand> take_chosen() { return std::exchange(chosen_, std::nullopt); }
@@ -83,6 +90,7 @@ class ContextMenu : public Widget {
   // other side of the point when it does not fit, and is pushed against the window edge when that
   // does not fit either. A menu taller than the window gets the window's height (and scrolls).
   static Rect place(Size size, Point at, const Rect& window);
+  static Rect place_below(Size size, const Rect& anchor, const Rect& window);
 
   std::string_view type_name() const override { return "ContextMenu"; }
   std::string_view id() const override { return id_; }
@@ -108,6 +116,7 @@ class ContextMenu : public Widget {
   void measure_levels(TextRenderer* text);
   void open_submenu(std::size_t parent, TextRenderer* text);
   void step(Level& level, int direction);
+  void jump_to_letter(Level& level, char32_t letter);
   void reveal(Level& level, std::size_t index);
   void choose(const MenuItem& item);
   void scroll(Level& level, double dy);
@@ -121,6 +130,8 @@ class ContextMenu : public Widget {
   std::optional<Level> sub_;
   bool keyboard_in_sub_ = false;
   Point opened_at_;
+  std::optional<Rect> anchor_;
+  std::string accessible_name_;
   Rect window_;
   bool open_ = false;
   bool measured_ = false;
