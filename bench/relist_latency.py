@@ -4,7 +4,7 @@
 Each session starts `file-explorer --automation FOLDER` (a private HOME, outside any workspace) on a
 generated folder of N entries and, once the folder is shown, sends {"op":"status"} requests (one
 frame and a short answer each) back to back, 10 ms apart, for longer than the periodic re-listing
-interval of that folder (30 s from 20,000 entries on), so that one re-listing falls inside the
+interval of that folder (30 s from 20,000 entries on) and a listing of it, so that one re-listing falls inside the
 window. The figure is the largest delay: the slowest answer minus the median answer (a frame).
 The CPU seconds the process spent in the window show that the re-listing ran.
 
@@ -64,7 +64,8 @@ def main() -> int:
     parser.add_argument("--baseline", help="a second file-explorer to compare with, in the same run")
     parser.add_argument("--work", help="folder for the generated folders (default: a temporary one)")
     parser.add_argument("--entries", type=int, action="append", help="folder sizes (default 100000 and 300000)")
-    parser.add_argument("--seconds", type=float, default=34, help="window per session (longer than the interval)")
+    parser.add_argument("--seconds", type=float, default=45,
+                        help="window per session: the interval and a listing of the folder")
     parser.add_argument("--mode", action="append", choices=["unchanged", "changed"],
                         help="what the re-listing finds (default both)")
     args = parser.parse_args()
