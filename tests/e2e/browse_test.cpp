@@ -178,6 +178,8 @@ TEST_F(Browse, NewFilesAppearAtTheNextPeriodicRefresh) {
   EXPECT_EQ(snapshot(*c)["entry_count"], 5);
   write("new.txt", "n");
   c->request({{"op", "wait"}, {"ms", 900}});
+  // The refresh lists on a worker; its result is taken by one of the next frames.
+  for (int i = 0; i < 100 && snapshot(*c)["entry_count"] != 6; ++i) c->request({{"op", "wait"}, {"ms", 10}});
   EXPECT_EQ(snapshot(*c)["entry_count"], 6);
 }
 

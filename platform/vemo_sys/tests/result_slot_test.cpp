@@ -50,6 +50,26 @@ TEST(ResultSlot, OneResultPerStartAndNoSecondStartWhileBusy) {
   EXPECT_EQ(take_within(slot, 5000ms), "again");
 }
 
+TEST(ResultSlot, TakeWaitingWaitsForRunningWorkOnly) {
+  ResultSlot<int> slot;
+  EXPECT_FALSE(slot.take_waiting(5000ms)) << "an idle slot answers at once";
+
+  std::promise<void> release;
+  ASSERT_TRUE(slot.start([gate = release.get_future().share()] {
+    gate.wait();
+    return 3;
+  }));
+  EXPECT_FALSE(slot.take_waiting(10ms)) << "work still running gives nothing when the wait runs out";
+  EXPECT_TRUE(slot.busy());
+  std::thread releaser([&release] {
+    std::this_thread::sleep_for(20ms);
+    release.set_value();
+  });
+  EXPECT_EQ(slot.take_waiting(5000ms), 3) << "the wait ends when the work returns";
+  releaser.join();
+  EXPECT_FALSE(slot.busy());
+}
+
 TEST(ResultSlot, DroppingABusySlotLeavesTheWorkToFinishAlone) {
   std::atomic<bool> finished{false};
   std::promise<void> release;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "archive/archive_browser.h"
 #include "fileops/create_folder.h"
@@ -13,6 +14,7 @@
 #include "fileops/rename_item.h"
 #include "fileops/transfer.h"
 #include "files_app/action_dispatch.h"
+#include "files_app/background_relist.h"
 #include "files_app/command_context.h"
 #include "files_app/command_executor.h"
 #include "files_app/control_units.h"
@@ -54,18 +56,28 @@ std::string truncate_chars(std::string text, std::size_t max_chars) {
   return text;
 }
 
-Explorer::Explorer(std::optional<std::filesystem::path> config_folder, std::optional<std::filesystem::path> home)
+Explorer::Explorer(std::optional<std::filesystem::path> config_folder, std::optional<std::filesystem::path> home,
+                   std::optional<std::filesystem::path> first_folder)
     : config_folder_(std::move(config_folder)),
       home_(std::move(home)),
-      favourites_(config_folder_, vemo_sys::sysdirs::UserDirs::from_system(home_)) {
-  // The start folder is listed like any load, but without a history step or status.
+      favourites_(config_folder_, vemo_sys::sysdirs::UserDirs::from_system(home_)),
+      relist_(std::make_unique<BackgroundRelist>()) {
   const auto start = start_folder();
-  std::optional<std::string> error;
-  auto entries = list_for_display(start, error);
-  state_.current_path = start;
-  state_.entries = std::make_shared<const std::vector<FileEntry>>(std::move(entries));
-  state_.selection.set_count(state_.entries->size());
-  next_refresh_ = Clock::now() + kFirstRefresh;
+  if (first_folder) {
+    // The start folder stays the step back, but only the folder asked for is listed.
+    state_.current_path = start;
+    navigate_to(*first_folder);
+  } else {
+    // The start folder is listed like any load, but without a history step or status.
+    ++listings_;
+    auto listed = list_shown_folder(shown_listing(start));
+    state_.current_path = start;
+    state_.entries =
+        std::make_shared<const std::vector<FileEntry>>(listed ? std::move(*listed) : std::vector<FileEntry>{});
+    state_.selection.set_count(state_.entries->size());
+  }
+  // Counted from the end of the listing: one that took longer must not fall due before it is shown.
+  next_refresh_ = std::max(next_refresh_, Clock::now() + kFirstRefresh);
 }
 
 Explorer::~Explorer() = default;
@@ -171,23 +183,54 @@ Explorer::Clock::duration Explorer::refresh_interval(std::size_t entry_count) {
   return seconds(30);
 }
 
-void Explorer::sync(Clock::time_point now) {
-  if (now < next_refresh_) return;
-  next_refresh_ = now + refresh_interval(state_.entry_list().size());
-  relist_if_changed();
+Explorer::Clock::time_point Explorer::next_wake() const {
+  const auto poll = relist_->poll_at();
+  return poll ? std::min(*poll, next_refresh_) : next_refresh_;
 }
 
-void Explorer::relist_if_changed() {
+void Explorer::sync(Clock::time_point now) {
+  take_relist(now, Clock::duration{});
+  if (now < next_refresh_) return;
+  next_refresh_ = now + refresh_interval(state_.entry_list().size());
+  start_relist(now);
+}
+
+void Explorer::start_relist(Clock::time_point now) {
   if (state_.rename.index || state_.loading) return;
-  std::optional<std::string> error;
-  auto entries = list_for_display(state_.current_path, error);
-  // A folder that vanished while shown is reported, and one that came back is shown again.
-  if (error || state_.load_error) {
-    if (!error || !state_.load_error) load_folder(std::filesystem::path(state_.current_path));
+  // One still running answers for this refresh too.
+  if (relist_->running()) return;
+  ++listings_;
+  relist_->start(shown_listing(state_.current_path), state_.entries, state_.listing_generation, now);
+  if (relist_grace_ > Clock::duration{}) take_relist(now, relist_grace_);
+}
+
+void Explorer::take_relist(Clock::time_point now, Clock::duration grace) {
+  if (auto result = relist_->take(now, grace)) apply_relist(std::move(*result));
+}
+
+void Explorer::apply_relist(RelistResult result) {
+  // A listing of a folder, order or filter no longer shown, or compared with a list replaced since
+  // (a load, a re-sort, an operation's reload), says nothing about what is shown now.
+  const ShownListing& shown = result.shown;
+  if (result.compared_with != state_.entries || result.generation != state_.listing_generation ||
+      shown.folder != state_.current_path || shown.options.key != state_.sort_key ||
+      shown.options.order != state_.sort_order || (shown.options.hidden == HiddenItems::Show) != state_.show_hidden) {
     return;
   }
-  if (entries_equal(entries, state_.entry_list())) return;
-  replace_entries(std::move(entries));
+  // Nothing changes under a rename being typed.
+  if (state_.rename.index || state_.loading) return;
+  // A folder that vanished while shown is reported, and one that came back is shown again.
+  if (!result.listed || state_.load_error) {
+    if (!result.listed && state_.load_error) return;
+    if (!result.listed) {
+      load_folder(std::filesystem::path(state_.current_path));
+    } else {
+      show_loaded(std::filesystem::path(state_.current_path), std::move(*result.listed), std::nullopt);
+    }
+    return;
+  }
+  if (result.unchanged) return;
+  replace_entries(std::move(*result.listed));
 }
 
 // ---- The root's side ------------------------------------------------------------------------------
@@ -256,31 +299,30 @@ void Explorer::clear_status() {
   structure_dirty_ = true;
 }
 
-std::vector<FileEntry> Explorer::list_for_display(const std::filesystem::path& path,
-                                                  std::optional<std::string>& error) const {
-  // A folder inside an archive is read from the archive's listing, kept while the file is the same.
-  if (auto location = archive_location(path)) {
-    auto listed = list_archive_folder(*location);
-    if (!listed) {
-      error = describe(listed.error());
-      return {};
-    }
-    std::vector<FileEntry> entries = std::move(*listed);
-    if (!state_.show_hidden) remove_hidden_entries(entries);
-    sort_entries(entries, state_.sort_key, state_.sort_order);
-    return entries;
-  }
-  const DisplayOptions shown{state_.show_hidden ? HiddenItems::Show : HiddenItems::Hide, state_.sort_key,
-                             state_.sort_order};
-  auto listed = list_folder_for_display(path, in_workspace(path, workspace_roots()), shown);
-  if (!listed) {
-    error = listed.error().message();
-    return {};
-  }
-  return std::move(*listed);
+ShownListing Explorer::shown_listing(const std::filesystem::path& path) const {
+  return ShownListing{
+      path,
+      DisplayOptions{state_.show_hidden ? HiddenItems::Show : HiddenItems::Hide, state_.sort_key, state_.sort_order},
+      in_workspace(path, workspace_roots())};
 }
 
 void Explorer::load_folder(const std::filesystem::path& path) {
+  state_.loading = true;
+  if (auto trash = trash_files_dir(); trash && same_path(path, *trash)) {
+    std::error_code ignored;
+    std::filesystem::create_directories(*trash, ignored);
+  }
+  ++listings_;
+  auto listed = list_shown_folder(shown_listing(path));
+  if (listed) {
+    show_loaded(path, std::move(*listed), std::nullopt);
+  } else {
+    show_loaded(path, {}, describe(listed.error()));
+  }
+}
+
+void Explorer::show_loaded(const std::filesystem::path& path, std::vector<FileEntry> entries,
+                           std::optional<std::string> error) {
   state_.loading = true;
   state_.selection.clear();
   state_.load_error.reset();
@@ -288,13 +330,6 @@ void Explorer::load_folder(const std::filesystem::path& path) {
   if (state_.rename.index) end_rename();
   state_.drag = DragState{};
 
-  if (auto trash = trash_files_dir(); trash && same_path(path, *trash)) {
-    std::error_code ignored;
-    std::filesystem::create_directories(*trash, ignored);
-  }
-
-  std::optional<std::string> error;
-  auto entries = list_for_display(path, error);
   if (error) state_.load_error = tr_args("files-directory-read-failed", {{"error", *error}});
   state_.entries = std::make_shared<const std::vector<FileEntry>>(std::move(entries));
   state_.selection = vemo_ui::SelectionModel(state_.entries->size());
@@ -302,6 +337,8 @@ void Explorer::load_folder(const std::filesystem::path& path) {
   if (!state_.load_error && archive_location(path)) state_.status_message = tr("files-archive-read-only");
   state_.loading = false;
   ++state_.listing_generation;
+  // The listing just shown counts as a refresh: the next one falls due an interval after it.
+  next_refresh_ = std::max(next_refresh_, Clock::now() + refresh_interval(state_.entries->size()));
   structure_dirty_ = true;
 }
 
@@ -375,11 +412,22 @@ void Explorer::set_zoom_level(int level) {
 }
 
 void Explorer::replace_entries(std::vector<FileEntry> entries) {
-  // Keep the selection and the cursor by path: entries that vanished drop out.
+  // Keep the selection and the cursor by path: entries that vanished drop out. Only the few entries
+  // kept are looked up, by name first, so a long list costs no path per entry.
   const auto& old = state_.entry_list();
+  std::vector<std::size_t> wanted = state_.selection.selected();
+  if (auto c = state_.selection.cursor()) wanted.push_back(*c);
+  if (state_.rename.index) wanted.push_back(*state_.rename.index);
+  std::unordered_set<std::string_view> wanted_names;
+  for (std::size_t i : wanted) {
+    if (i < old.size()) wanted_names.insert(old[i].name);
+  }
   std::unordered_map<std::string, std::size_t> new_index;
-  new_index.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) new_index.emplace(entries[i].path.native(), i);
+  if (!wanted_names.empty()) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (wanted_names.contains(entries[i].name)) new_index.emplace(entries[i].path.native(), i);
+    }
+  }
   auto remap = [&](std::size_t old_i) -> std::optional<std::size_t> {
     if (old_i >= old.size()) return std::nullopt;
     auto it = new_index.find(old[old_i].path.native());

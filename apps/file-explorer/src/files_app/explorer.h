@@ -10,9 +10,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,9 @@ class Document;
 namespace fe {
 
 struct CommandContext;
+struct ShownListing;
+struct RelistResult;
+class BackgroundRelist;
 
 // Offers a control invocation to the window's own controls (the root widget's children).
 using ControlRouter = std::function<vemo_actions::ControlAnswer(std::string_view control_id, std::string_view option)>;
@@ -52,8 +57,10 @@ class Explorer {
   static constexpr std::size_t kMaxStatusChars = 512;
 
   // Builds the explorer for its configuration folder (favourites; may be absent) and home, and
-  // lists the start folder.
-  Explorer(std::optional<std::filesystem::path> config_folder, std::optional<std::filesystem::path> home);
+  // lists the start folder; with `first_folder` (the folder asked for at launch) it navigates there
+  // from the start folder instead, listing only that folder.
+  Explorer(std::optional<std::filesystem::path> config_folder, std::optional<std::filesystem::path> home,
+           std::optional<std::filesystem::path> first_folder = std::nullopt);
   ~Explorer();
   Explorer(const Explorer&) = delete;
   Explorer& operator=(const Explorer&) = delete;
@@ -91,9 +98,13 @@ class Explorer {
   std::optional<vemo_actions::Completion> poll_completion(const vemo_actions::RequestId& request);
 
   // ---- Time ------------------------------------------------------------------------------------
-  // The periodic re-listing of the shown folder, when it is due at `now`.
+  // Takes a finished re-listing of the shown folder (applied only when it still belongs to the
+  // folder, order and filter shown and differs from the list shown), then starts the next one on a
+  // background worker when it is due at `now`.
   void sync(Clock::time_point now);
   Clock::time_point next_refresh() const { return next_refresh_; }
+  // The earliest instant `sync` has something to do: the next refresh, or a look at a running one.
+  Clock::time_point next_wake() const;
   // The periodic re-listing interval for a folder of `entry_count` entries.
   static Clock::duration refresh_interval(std::size_t entry_count);
 
@@ -158,8 +169,12 @@ class Explorer {
   // Tests stage situations that only background work makes (a busy explorer) through it.
   friend struct ExplorerTestProbe;
 
-  std::vector<FileEntry> list_for_display(const std::filesystem::path& path, std::optional<std::string>& error) const;
-  void relist_if_changed();
+  ShownListing shown_listing(const std::filesystem::path& path) const;
+  // Shows a listing of `path` (or why it failed) as a fresh load: the per-folder state starts over.
+  void show_loaded(const std::filesystem::path& path, std::vector<FileEntry> entries, std::optional<std::string> error);
+  void start_relist(Clock::time_point now);
+  void take_relist(Clock::time_point now, Clock::duration grace);
+  void apply_relist(RelistResult result);
   CommandContext context();
 
   ExplorerState state_;
@@ -171,6 +186,11 @@ class Explorer {
   ControlRouter control_router_;
   vemo_ui::persist::Document* view_state_ = nullptr;
   Clock::time_point next_refresh_;
+  std::unique_ptr<BackgroundRelist> relist_;
+  // How long a re-listing is waited for when it starts: a small folder is done within it, so it
+  // needs no second wake.
+  Clock::duration relist_grace_ = std::chrono::milliseconds(2);
+  std::uint64_t listings_ = 0;  // folder listings started, loads and re-listings alike
   bool structure_dirty_ = true;
 };
 

@@ -60,8 +60,10 @@ std::filesystem::path thumbnail_cache_for(const std::optional<std::filesystem::p
 // ==== 1. Construction and the toolkit's slots =====================================================
 
 FileExplorerWidget::FileExplorerWidget(std::optional<std::filesystem::path> config_folder,
-                                       std::optional<std::filesystem::path> home)
-    : core_(config_folder, std::move(home)), thumbnail_cache_(thumbnail_cache_for(config_folder)) {
+                                       std::optional<std::filesystem::path> home,
+                                       std::optional<std::filesystem::path> first_folder)
+    : core_(config_folder, std::move(home), std::move(first_folder)),
+      thumbnail_cache_(thumbnail_cache_for(config_folder)) {
   // The thumbnail service falls back to the temporary folder when its cache folder is unusable;
   // there, shared with every user, only a private cache of our own is used, else none.
   using Location = thumbnail::ThumbnailService::Location;
@@ -106,7 +108,7 @@ bool FileExplorerWidget::needs_animation_frame(Clock::time_point now) const {
 }
 
 std::optional<FileExplorerWidget::Clock::time_point> FileExplorerWidget::next_wake_deadline() const {
-  std::optional<Clock::time_point> deadline = core_.next_refresh();
+  std::optional<Clock::time_point> deadline = core_.next_wake();
   if (auto child = Widget::next_wake_deadline(); child && *child < *deadline) deadline = child;
   if (auto fade = bubble_.next_deadline(Clock::now()); fade && *fade < *deadline) deadline = fade;
   return deadline;

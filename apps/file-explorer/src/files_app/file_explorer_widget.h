@@ -38,8 +38,9 @@ class FileExplorerWidget : public vemo_ui::Widget {
   using Clock = std::chrono::steady_clock;
 
   // Builds the explorer for its configuration folder (favourites, thumbnails; may be absent) and home,
-  // and lists the start folder.
-  FileExplorerWidget(std::optional<std::filesystem::path> config_folder, std::optional<std::filesystem::path> home);
+  // and lists the start folder, or only `first_folder` when one was asked for at launch.
+  FileExplorerWidget(std::optional<std::filesystem::path> config_folder, std::optional<std::filesystem::path> home,
+                     std::optional<std::filesystem::path> first_folder = std::nullopt);
   ~FileExplorerWidget() override;
 
   Explorer& core() { return core_; }

@@ -63,21 +63,23 @@ std::expected<vemo_ui::WidgetBox, vemo_ui::LaunchError> build_root(vemo_ui::Laun
     }
   }
 
-  auto explorer = std::make_unique<FileExplorerWidget>(explorer_config_folder(), user_home());
   if (share) {
+    auto explorer = std::make_unique<FileExplorerWidget>(explorer_config_folder(), user_home());
     // The received-share service client comes later; until then a readable link is not admitted.
     explorer->core().set_status(tr(share->has_value() ? "files-received-not-available" : share->error()));
     return explorer;
   }
+  // The folder asked for is the only one listed: the start folder is not listed first.
+  std::optional<std::filesystem::path> first_folder;
   if (!args.positional().empty()) {
     const std::string& first = args.positional().front();
     if (first.empty()) return std::unexpected(vemo_ui::LaunchError{"cannot make an empty path absolute"});
     std::error_code ec;
     auto absolute = std::filesystem::absolute(first, ec);
     if (ec) return std::unexpected(vemo_ui::LaunchError{ec.message()});
-    explorer->core().navigate_to(absolute);
+    first_folder = std::move(absolute);
   }
-  return explorer;
+  return std::make_unique<FileExplorerWidget>(explorer_config_folder(), user_home(), std::move(first_folder));
 }
 
 std::expected<vemo_ui::ShotOutcome, vemo_ui::LaunchError> build_shot(vemo_ui::LaunchArgs& args) {

@@ -6,6 +6,8 @@
 //
 //   Idle ──start──▶ Running ──work returns──▶ Ready ──take──▶ Idle
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,8 +29,11 @@ class ResultSlot {
     cell_ = cell;
     std::thread([cell, work = std::forward<Work>(work)]() mutable {
       T result = work();
-      std::scoped_lock lock(cell->mutex);
-      cell->result = std::move(result);
+      {
+        std::scoped_lock lock(cell->mutex);
+        cell->result = std::move(result);
+      }
+      cell->done.notify_all();
     }).detach();
     return true;
   }
@@ -48,9 +53,21 @@ class ResultSlot {
     return result;
   }
 
+  // Like `take`, but waits up to `limit` for running work to finish first.
+  template <class Rep, class Period>
+  std::optional<T> take_waiting(std::chrono::duration<Rep, Period> limit) {
+    if (!cell_) return std::nullopt;
+    {
+      std::unique_lock lock(cell_->mutex);
+      cell_->done.wait_for(lock, limit, [&] { return cell_->result.has_value(); });
+    }
+    return take();
+  }
+
  private:
   struct Cell {
     std::mutex mutex;
+    std::condition_variable done;
     std::optional<T> result;
   };
   std::shared_ptr<Cell> cell_;

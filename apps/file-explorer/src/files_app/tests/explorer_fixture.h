@@ -2,10 +2,12 @@
 // A real explorer core over a temporary folder tree, with HOME and the workspace variable pinned: no
 // widget tree and no renderer.
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,21 @@ namespace fe {
 // Stages situations that only background work makes.
 struct ExplorerTestProbe {
   static ExplorerState& state(Explorer& explorer) { return explorer.state_; }
+  // Folder listings started so far: loads and re-listings.
+  static std::uint64_t listings(const Explorer& explorer) { return explorer.listings_; }
+  // How long a starting re-listing is waited for; zero leaves every result to a later sync.
+  static void set_relist_grace(Explorer& explorer, Explorer::Clock::duration grace) { explorer.relist_grace_ = grace; }
+  // Syncs at `now` until the running re-listing (if any) has been taken; false after `limit`.
+  static bool finish_relist(Explorer& explorer, Explorer::Clock::time_point now,
+                            std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+    const auto end = Explorer::Clock::now() + limit;
+    while (explorer.next_wake() < explorer.next_refresh()) {
+      if (Explorer::Clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      explorer.sync(now);
+    }
+    return true;
+  }
 };
 
 namespace testing_support {
@@ -53,6 +70,11 @@ class ExplorerTest : public ::testing::Test {
   Explorer& explorer_at(const std::filesystem::path& path) {
     explorer().navigate_to(path);
     return *explorer_;
+  }
+  // One periodic refresh at `now`, waited for until its background listing has been taken.
+  void relist(Explorer::Clock::time_point now) {
+    explorer().sync(now);
+    ASSERT_TRUE(ExplorerTestProbe::finish_relist(explorer(), now)) << "the re-listing never finished";
   }
   std::vector<std::string> names() {
     std::vector<std::string> out;

@@ -80,15 +80,15 @@ TEST_F(ExplorerTest, PeriodicRelistingPicksUpNewFilesAndKeepsTheSelection) {
   explorer_at(folder());
   explorer().run(cmd::ClickEntry{1});  // "c"
   auto now = Explorer::Clock::now() + 1s;
-  explorer().sync(now);
+  relist(now);
   const auto* unchanged = explorer().state().entries.get();
   now += 1s;
-  explorer().sync(now);
+  relist(now);
   EXPECT_EQ(explorer().state().entries.get(), unchanged) << "an unchanged listing is kept as it is";
 
   touch(folder() / "b");
   now += 1s;
-  explorer().sync(now);
+  relist(now);
   EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(explorer().state().selection.selected(), (std::vector<std::size_t>{2}));
 }
@@ -99,7 +99,7 @@ TEST_F(ExplorerTest, NothingIsRelistedWhileRenaming) {
   explorer().run(cmd::ClickEntry{0});
   ASSERT_TRUE(explorer().run(cmd::BeginRename{}));
   touch(folder() / "b");
-  explorer().sync(Explorer::Clock::now() + 5s);
+  relist(Explorer::Clock::now() + 5s);
   EXPECT_EQ(names(), (std::vector<std::string>{"a"}));
 }
 
@@ -107,8 +107,14 @@ TEST_F(ExplorerTest, VanishedFolderIsReportedAtTheNextRefresh) {
   std::filesystem::create_directories(folder() / "gone");
   explorer_at(folder() / "gone");
   std::filesystem::remove(folder() / "gone");
-  explorer().sync(Explorer::Clock::now() + 5s);
+  relist(Explorer::Clock::now() + 5s);
   EXPECT_TRUE(explorer().state().load_error);
+
+  std::filesystem::create_directories(folder() / "gone");
+  touch(folder() / "gone" / "back");
+  relist(Explorer::Clock::now() + 10s);
+  EXPECT_FALSE(explorer().state().load_error) << "a folder that came back is shown again";
+  EXPECT_EQ(names(), (std::vector<std::string>{"back"}));
 }
 
 }  // namespace
