@@ -16,6 +16,7 @@
 #include "files_app/command_context.h"
 #include "files_app/command_executor.h"
 #include "files_app/control_units.h"
+#include "files_app/remote_accounts.h"
 #include "i18n/i18n.h"
 #include "model/list_folder.h"
 #include "model/path_compare.h"
@@ -65,6 +66,7 @@ Explorer::Explorer(std::optional<std::filesystem::path> config_folder, std::opti
   state_.current_path = start;
   state_.entries = std::make_shared<const std::vector<FileEntry>>(std::move(entries));
   state_.selection.set_count(state_.entries->size());
+  refresh_remote_places(state_.remote);
   next_refresh_ = Clock::now() + kFirstRefresh;
 }
 
@@ -152,6 +154,7 @@ vemo_actions::InvocationResult Explorer::invoke(const vemo_actions::Invocation& 
 }
 
 std::optional<vemo_actions::Completion> Explorer::poll_completion(const vemo_actions::RequestId& request) {
+  take_background_results();
   if (state_.stored_completion && state_.stored_completion->request == request) {
     auto done = std::move(state_.stored_completion);
     state_.stored_completion.reset();
@@ -171,7 +174,17 @@ Explorer::Clock::duration Explorer::refresh_interval(std::size_t entry_count) {
   return seconds(30);
 }
 
+void Explorer::take_background_results() {
+  CommandContext ctx = context();
+  take_remote_result(ctx);
+}
+
+bool Explorer::background_work_running() const {
+  return state_.remote.slot.busy();
+}
+
 void Explorer::sync(Clock::time_point now) {
+  take_background_results();
   if (now < next_refresh_) return;
   next_refresh_ = now + refresh_interval(state_.entry_list().size());
   relist_if_changed();
@@ -302,6 +315,7 @@ void Explorer::load_folder(const std::filesystem::path& path) {
   if (!state_.load_error && archive_location(path)) state_.status_message = tr("files-archive-read-only");
   state_.loading = false;
   ++state_.listing_generation;
+  refresh_remote_places(state_.remote);
   structure_dirty_ = true;
 }
 
