@@ -18,8 +18,10 @@ using vemo_actions::InvocationResult;
 
 constexpr char kNoLongerAvailable[] = "remote account is no longer available";
 
-bool names_listed_entry(const RemotePlace& place, std::string_view path) {
-  return place.listing && std::ranges::any_of(*place.listing, [&](const RemoteEntry& e) { return e.path == path; });
+const RemoteEntry* listed_entry(const RemotePlace& place, std::string_view path) {
+  if (!place.listing) return nullptr;
+  const auto it = std::ranges::find(*place.listing, path, &RemoteEntry::path);
+  return it == place.listing->end() ? nullptr : &*it;
 }
 
 bool changes_listing(std::string_view operation) {
@@ -103,9 +105,10 @@ InvocationResult start_remote_operation(CommandContext& ctx, const vemo_actions:
     return InvocationResult::failed("a remote operation is already running");
   }
   if (operation == "download" || operation == "delete" || operation == "rename") {
-    if (parts->size() < 3 || !names_listed_entry(*place, (*parts)[2])) {
-      return InvocationResult::failed("remote file is no longer available");
-    }
+    const RemoteEntry* entry = parts->size() < 3 ? nullptr : listed_entry(*place, (*parts)[2]);
+    if (!entry) return InvocationResult::failed("remote file is no longer available");
+    // A folder's GET answers the server's index page, which is not a file to keep.
+    if (operation == "download" && entry->is_dir) return InvocationResult::failed(std::string(kFolderDownloadRefused));
   }
   if (!remote::parse_remote_operation(operation)) return InvocationResult::failed("invalid remote file operation");
 

@@ -19,6 +19,7 @@ struct CommandContext;
 inline constexpr std::string_view kRemoteRunningText = "Running remote file operation…";
 inline constexpr std::string_view kRemoteFailedNotice = "files.remote_dav_failed";
 inline constexpr std::string_view kRemoteFolderSubtitle = "Remote folder";
+inline constexpr std::string_view kFolderDownloadRefused = "remote folders cannot be downloaded";
 
 // Reads the account store and status records again; listings stay with their accounts, and the
 // panel's account is forgotten when it left the store.

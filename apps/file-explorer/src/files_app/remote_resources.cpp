@@ -50,8 +50,13 @@ std::vector<Resource> remote_entry_resources(const RemoteState& remote) {
   const std::string& id = place->account_id;
   for (const remote::RemoteEntry& entry : *place->listing) {
     Resource resource(entry.path, "files.remote-entry", entry.name);
-    resource.with_action(PublishedAction("download", "Download to this folder", ExecutionKind::Effect, kDavAction,
-                                         payload({"download", id, entry.path})));
+    PublishedAction download("download", "Download to this folder", ExecutionKind::Effect, kDavAction,
+                             payload({"download", id, entry.path}));
+    if (entry.is_dir) {
+      download.with_contract(
+          vemo_actions::resource::Contract::unavailable("location_unavailable", "Remote folders cannot be downloaded"));
+    }
+    resource.with_action(std::move(download));
     resource.with_action(
         PublishedAction("rename", "Rename", ExecutionKind::Effect, kDavAction, payload({"rename", id, entry.path}))
             .with_input(derive_input("New name", entry.name)));

@@ -205,6 +205,17 @@ TEST_F(RemoteAccounts, RemoteAccountActionErrors) {
   EXPECT_EQ(invoke(kEffect, "files.remote-account", R"(["details","closed"])").outcome, Outcome::NotHandled);
 }
 
+TEST_F(RemoteAccounts, AListedFolderIsNotDownloaded) {
+  remote().places.front().listing = std::vector<remote::RemoteEntry>{{"Notes", "Notes/", true, {}, {}, {}}};
+  const auto result = invoke(kEffect, "files.remote-dav", R"(["download","closed","Notes/"])");
+  EXPECT_EQ(result.outcome, Outcome::Failed);
+  EXPECT_EQ(result.error, "remote folders cannot be downloaded");
+  EXPECT_FALSE(explorer().background_work_running());
+  // Deleting or renaming the folder is still offered to the worker.
+  EXPECT_EQ(invoke(kEffect, "files.remote-dav", R"(["delete","closed","Notes/"])").outcome, Outcome::Pending);
+  EXPECT_TRUE(await());
+}
+
 TEST_F(RemoteAccounts, ListingsStayWithTheirAccountUntilItLeavesTheStore) {
   remote().places.front().listing = std::vector<remote::RemoteEntry>{{"a.txt", "a.txt", false, 3, {}, {}}};
   remote().browsing = "closed";
@@ -268,6 +279,9 @@ TEST_F(RemoteAccounts, PublishedResources) {
   EXPECT_EQ(resources[2].kind(), "files.remote-entry");
   EXPECT_EQ(resources[3].id(), "a%20b.txt");
   EXPECT_EQ(resources[3].label(), "a b.txt");
+  EXPECT_FALSE(resources[2].actions()[0].contract().available) << "a folder is not downloaded";
+  EXPECT_EQ(resources[2].actions()[0].contract().code, "location_unavailable");
+  EXPECT_TRUE(resources[3].actions()[0].contract().available);
   EXPECT_TRUE(resources[3].actions()[2].is_destructive());
   EXPECT_FALSE(resources[3].actions()[0].is_destructive());
   ASSERT_EQ(resources[0].actions()[1].input().fields.size(), 1u);
