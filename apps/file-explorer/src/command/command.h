@@ -196,6 +196,10 @@ struct EditRename {
 struct SetSortKey {
   SortKey key;
 };
+// A remote account's row in the places: show its details sheet.
+struct ShowRemoteAccount {
+  std::string account_id;
+};
 
 }  // namespace cmd
 
@@ -213,7 +217,8 @@ using Command =
                  cmd::FreeLocalSpace, cmd::EvictDestructive, cmd::RetryTransfer, cmd::ShowProperties,
                  cmd::ShowAvailability, cmd::ShowSharing, cmd::ShowHistory, cmd::CreateShareLink, cmd::ChangeShare,
                  cmd::HistoryChange, cmd::MergeReview, cmd::CloseSheet, cmd::ClearSelection, cmd::DisarmDrag,
-                 cmd::ExtractBrowsedArchive, cmd::RunSheetAction, cmd::EditLocation, cmd::EditRename, cmd::SetSortKey>;
+                 cmd::ExtractBrowsedArchive, cmd::RunSheetAction, cmd::EditLocation, cmd::EditRename, cmd::SetSortKey,
+                 cmd::ShowRemoteAccount>;
 
 // The explorer's command queue: a single-thread shared FIFO that child widgets push onto and the
 // root drains in order after routing each event.

@@ -17,6 +17,7 @@
 #include "fileops/templates.h"
 #include "files_app/command_context.h"
 #include "files_app/payload_decoding.h"
+#include "files_app/remote_accounts.h"
 #include "i18n/i18n.h"
 #include "model/utf8.h"
 #include "places/places.h"
@@ -200,15 +201,6 @@ DispatchResult reveal_record_action(CommandContext&, ExecutionKind, std::string_
   if (!parse_uuid(*text)) return DispatchError{"invalid collaborative record id"};
   // The collaborative record index is not part of this build yet.
   return DispatchError{"collaborative record is not indexed yet"};
-}
-
-DispatchResult remote_account_action(CommandContext&, ExecutionKind, std::string_view payload) {
-  auto parts = text_list_payload(payload);
-  if (!parts) return DispatchError{std::move(parts.error())};
-  if (parts->empty()) return DispatchError{"missing remote account operation"};
-  if (parts->size() < 2) return DispatchError{"missing remote account id"};
-  // No remote accounts are configured in this build.
-  return DispatchError{"remote account is no longer available"};
 }
 
 DispatchResult new_folder_action(CommandContext& ctx, ExecutionKind, std::string_view payload) {

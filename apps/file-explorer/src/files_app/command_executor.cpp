@@ -9,6 +9,7 @@
 #include "files_app/file_commands.h"
 #include "files_app/menu_commands.h"
 #include "files_app/navigation_commands.h"
+#include "files_app/remote_commands.h"
 #include "files_app/selection_commands.h"
 #include "files_app/sheet_commands.h"
 #include "files_app/trash_commands.h"
@@ -37,7 +38,7 @@ static_assert(UnbuiltKinds::none_taken_by<NavigationCommands> && UnbuiltKinds::n
                   UnbuiltKinds::none_taken_by<ArchiveCommands> && UnbuiltKinds::none_taken_by<SheetCommands> &&
                   UnbuiltKinds::none_taken_by<FavouriteCommands> && UnbuiltKinds::none_taken_by<DragCommands> &&
                   UnbuiltKinds::none_taken_by<AvailabilityCommands> &&
-                  UnbuiltKinds::none_taken_by<MenuCommands>,
+                  UnbuiltKinds::none_taken_by<MenuCommands> && UnbuiltKinds::none_taken_by<RemoteCommands>,
               "a kind with a handler is still listed as not built");
 
 // Steps that change nothing shown, so the layout is not rebuilt for them.
@@ -58,7 +59,7 @@ bool execute_command(CommandContext& ctx, const Command& command) {
       std::visit(Dispatch{NavigationCommands{ctx}, SelectionCommands{ctx}, ViewCommands{ctx}, FileCommands{ctx},
                           ClipboardCommands{ctx}, TrashCommands{ctx}, ArchiveCommands{ctx}, SheetCommands{ctx},
                           FavouriteCommands{ctx}, DragCommands{ctx}, AvailabilityCommands{ctx}, MenuCommands{ctx},
-                          UnbuiltCommands{}},
+                          RemoteCommands{ctx}, UnbuiltCommands{}},
                  command);
   const bool unseen = std::visit([](const auto& c) { return Unseen::contains<std::decay_t<decltype(c)>>; }, command);
   if (!unseen) ctx.explorer.mark_structure_dirty();

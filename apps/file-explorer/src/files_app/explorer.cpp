@@ -18,6 +18,7 @@
 #include "files_app/command_context.h"
 #include "files_app/command_executor.h"
 #include "files_app/control_units.h"
+#include "files_app/remote_accounts.h"
 #include "i18n/i18n.h"
 #include "model/list_folder.h"
 #include "model/path_compare.h"
@@ -76,6 +77,7 @@ Explorer::Explorer(std::optional<std::filesystem::path> config_folder, std::opti
         std::make_shared<const std::vector<FileEntry>>(listed ? std::move(*listed) : std::vector<FileEntry>{});
     state_.selection.set_count(state_.entries->size());
   }
+  refresh_remote_places(state_.remote);
   // Counted from the end of the listing: one that took longer must not fall due before it is shown.
   next_refresh_ = std::max(next_refresh_, Clock::now() + kFirstRefresh);
 }
@@ -164,6 +166,7 @@ vemo_actions::InvocationResult Explorer::invoke(const vemo_actions::Invocation& 
 }
 
 std::optional<vemo_actions::Completion> Explorer::poll_completion(const vemo_actions::RequestId& request) {
+  take_background_results();
   if (state_.stored_completion && state_.stored_completion->request == request) {
     auto done = std::move(state_.stored_completion);
     state_.stored_completion.reset();
@@ -188,7 +191,17 @@ Explorer::Clock::time_point Explorer::next_wake() const {
   return poll ? std::min(*poll, next_refresh_) : next_refresh_;
 }
 
+void Explorer::take_background_results() {
+  CommandContext ctx = context();
+  take_remote_result(ctx);
+}
+
+bool Explorer::background_work_running() const {
+  return state_.remote.slot.busy();
+}
+
 void Explorer::sync(Clock::time_point now) {
+  take_background_results();
   take_relist(now, Clock::duration{});
   if (now < next_refresh_) return;
   next_refresh_ = now + refresh_interval(state_.entry_list().size());
@@ -339,6 +352,7 @@ void Explorer::show_loaded(const std::filesystem::path& path, std::vector<FileEn
   ++state_.listing_generation;
   // The listing just shown counts as a refresh: the next one falls due an interval after it.
   next_refresh_ = std::max(next_refresh_, Clock::now() + refresh_interval(state_.entries->size()));
+  refresh_remote_places(state_.remote);
   structure_dirty_ = true;
 }
 

@@ -96,6 +96,10 @@ class Explorer {
   // ---- Published actions ----------------------------------------------------------------------
   vemo_actions::InvocationResult invoke(const vemo_actions::Invocation& invocation);
   std::optional<vemo_actions::Completion> poll_completion(const vemo_actions::RequestId& request);
+  // Applies what finished background work left in its slots (UI thread).
+  void take_background_results();
+  // Background work has been started and its result not taken yet.
+  bool background_work_running() const;
 
   // ---- Time ------------------------------------------------------------------------------------
   // Takes a finished re-listing of the shown folder (applied only when it still belongs to the

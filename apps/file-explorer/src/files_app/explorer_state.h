@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "command/command.h"
+#include "files_app/remote_state.h"
 #include "files_app/sheet.h"
 #include "model/file_entry.h"
 #include "model/sort_entries.h"
@@ -103,6 +104,7 @@ struct ExplorerState {
   bool busy = false;
   vemo_actions::RequestId busy_request{};
   std::optional<vemo_actions::Completion> stored_completion;
+  RemoteState remote;
 
   UiRequests ui;
 

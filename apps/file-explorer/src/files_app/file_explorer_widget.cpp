@@ -18,6 +18,7 @@
 #include "files_app/control_units.h"
 #include "files_app/keyboard_shortcuts.h"
 #include "files_app/resource_catalogue.h"
+#include "files_app/remote_accounts.h"
 #include "files_app/sheet_view.h"
 #include "i18n/i18n.h"
 #include "model/path_compare.h"
@@ -111,6 +112,11 @@ std::optional<FileExplorerWidget::Clock::time_point> FileExplorerWidget::next_wa
   std::optional<Clock::time_point> deadline = core_.next_wake();
   if (auto child = Widget::next_wake_deadline(); child && *child < *deadline) deadline = child;
   if (auto fade = bubble_.next_deadline(Clock::now()); fade && *fade < *deadline) deadline = fade;
+  // Background work does not wake the loop when it ends; look for its result a few times a second.
+  if (core_.background_work_running()) {
+    const auto soon = Clock::now() + std::chrono::milliseconds(100);
+    if (soon < *deadline) deadline = soon;
+  }
   return deadline;
 }
 
@@ -215,9 +221,11 @@ void FileExplorerWidget::build_layout(vemo_ui::LayoutContext& ctx) {
   shell_->set_collapse_width(std::max(640 + 900 * std::max(ctx.text_scale - 1, 0.0), 1.0));
   // The narrow window's toggle shows only an icon; it opens the places.
   shell_->set_toggle_accessible_name(tr("files-a11y-places"));
-  shell_->set_sidebar(std::make_unique<PlacesSidebar>(state.current_path, core_.favourites(),
-                                                      system_places(workspace_roots(), trash_files_dir()), sidebar_,
-                                                      core_.command_queue()));
+  auto sidebar = std::make_unique<PlacesSidebar>(state.current_path, core_.favourites(),
+                                                 system_places(workspace_roots(), trash_files_dir()), sidebar_,
+                                                 core_.command_queue());
+  sidebar->set_remote_places(remote_place_rows(state.remote));
+  shell_->set_sidebar(std::move(sidebar));
   shell_->set_content(build_content());
   if (services_) shell_->set_interaction_environment(*services_);
   // 5. A navigation closes the narrow sidebar overlay.

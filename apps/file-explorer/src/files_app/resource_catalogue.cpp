@@ -294,8 +294,7 @@ std::vector<PublishedResource> resource_catalogue(const Explorer& explorer) {
   append(retry_resources(explorer));
   append(template_resources(explorer));
   append(place_resources(explorer));
-  append(remote_account_resources(explorer));
-  append(remote_entry_resources(explorer));
+  append(remote_resources(explorer.state().remote));
   for (const auto& entry : explorer.state().entry_list()) out.push_back(entry_resource_of(explorer, entry));
   out.push_back(folder_resource(explorer));
   append(nearby_transfer_resources(explorer));

@@ -97,6 +97,15 @@ vemo_ui::Rect PlacesSidebar::system_row_rect(std::size_t j) const {
   return {bounds_.x0 + kPad, top, bounds_.x1 - kPad, top + kRow * t_};
 }
 
+double PlacesSidebar::remote_header_top() const {
+  return system_header_top() + kHeader * t_ + kRow * t_ * static_cast<double>(places_.size()) + kPad;
+}
+
+vemo_ui::Rect PlacesSidebar::remote_row_rect(std::size_t k) const {
+  const double top = remote_header_top() + kHeader * t_ + kRow * t_ * static_cast<double>(k);
+  return {bounds_.x0 + kPad, top, bounds_.x1 - kPad, top + kRow * t_};
+}
+
 namespace {
 std::optional<std::size_t> row_in_section(vemo_ui::Point p, const vemo_ui::Rect& bounds, double first_top,
                                           double row_height, std::size_t count) {
@@ -114,6 +123,11 @@ std::optional<std::size_t> PlacesSidebar::favourite_at(vemo_ui::Point p) const {
 
 std::optional<std::size_t> PlacesSidebar::system_at(vemo_ui::Point p) const {
   return row_in_section(p, bounds_, system_header_top() + kHeader * t_, kRow * t_, places_.size());
+}
+
+std::optional<std::size_t> PlacesSidebar::remote_at(vemo_ui::Point p) const {
+  if (remote_.empty()) return std::nullopt;
+  return row_in_section(p, bounds_, remote_header_top() + kHeader * t_, kRow * t_, remote_.size());
 }
 
 const std::filesystem::path& PlacesSidebar::row_path(std::size_t row) const {
@@ -162,6 +176,7 @@ vemo_ui::Size PlacesSidebar::measure(vemo_ui::LayoutContext&, const vemo_ui::Con
   const double n = static_cast<double>(favourite_count());
   double height = kPad + (n > 0 ? kHeader * t_ + kRow * t_ * n + kPad : 0) + kHeader * t_ +
                   kRow * t_ * static_cast<double>(places_.size()) + kPad;
+  if (!remote_.empty()) height += kHeader * t_ + kRow * t_ * static_cast<double>(remote_.size()) + kPad;
   return {c.width, height};
 }
 
@@ -237,6 +252,17 @@ void PlacesSidebar::draw(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx) {
     const bool hovered = system_hover_ == j && !current;
     draw_row(p, ctx, system_row_rect(j), places_[j].icon, places_[j].label, current, hovered, false);
   }
+  if (!remote_.empty()) {
+    draw_header(p, ctx, tr("files-place-remote"), remote_header_top());
+    for (std::size_t k = 0; k < remote_.size(); ++k) {
+      const vemo_ui::Rect r = remote_row_rect(k);
+      draw_row(p, ctx, r, Icon::Workspace, remote_[k].label, false, remote_hover_ == k, false);
+      // The connection state sits at the row's right end, quieter than the label.
+      const auto size = ctx.text.measure(remote_[k].state_label, theme.font_caption);
+      ctx.text.draw_text(p, remote_[k].state_label, {r.x1 - 8 - size.width, r.y0 + (r.height() - size.height) / 2},
+                         theme.font_caption, theme.text_secondary);
+    }
+  }
   if (dragging) {
     const double top = drag.current.y - drag.grab_offset;
     const vemo_ui::Rect r{bounds_.x0 + kPad, top, bounds_.x1 - kPad, top + kRow * t_};
@@ -291,6 +317,7 @@ EventResult PlacesSidebar::handle_event(const vemo_ui::Event& e, vemo_ui::EventC
     last_pointer_ = e.position;
     favourite_hover_ = favourite_at(e.position);
     system_hover_ = system_at(e.position);
+    remote_hover_ = remote_at(e.position);
     if (drag.phase != ReorderDrag::Phase::Idle) {
       update_reorder(e.position);
       return EventResult::Consumed;
@@ -316,6 +343,10 @@ EventResult PlacesSidebar::handle_event(const vemo_ui::Event& e, vemo_ui::EventC
       state_->keyboard_active = true;
       ctx.request_focus(kPlacesSidebarId);
       commands_->push(cmd::NavigateTo{places_[*j].path});
+      return EventResult::Consumed;
+    }
+    if (auto k = remote_at(last_pointer_)) {
+      commands_->push(cmd::ShowRemoteAccount{remote_[*k].account_id});
       return EventResult::Consumed;
     }
     return EventResult::Ignored;
@@ -436,6 +467,15 @@ std::optional<vemo_ui::a11y::AccessNode> PlacesSidebar::accessibility() const {
         .with_bounds(row < n ? favourite_row_rect(row) : system_row_rect(row - n));
     item.states.selected = same_path(path, current_path_);
     item.states.focused = state_->keyboard_active && c == row;
+    node.children.push_back(std::move(item));
+  }
+  for (std::size_t k = 0; k < remote_.size(); ++k) {
+    AccessNode item(Role::ListItem);
+    item.with_name(remote_[k].label)
+        .with_description(
+            tr_args("files-a11y-remote-place", {{"state", remote_[k].state_label}, {"host", remote_[k].host}}))
+        .with_id("remote_place:" + remote_[k].account_id)
+        .with_bounds(remote_row_rect(k));
     node.children.push_back(std::move(item));
   }
   return node;

@@ -22,6 +22,14 @@ struct SystemPlace {
   std::filesystem::path path;
 };
 
+// One remote account in the third section: its label and its connection state's short label.
+struct RemotePlaceRow {
+  std::string account_id;
+  std::string label;
+  std::string state_label;
+  std::string host;
+};
+
 // Workspace roots, then Root, then Trash when its folder is known.
 std::vector<SystemPlace> system_places(const std::vector<std::filesystem::path>& workspace_roots,
                                        const std::optional<std::filesystem::path>& trash);
@@ -48,6 +56,10 @@ class PlacesSidebar : public vemo_ui::Widget {
   std::optional<vemo_ui::a11y::AccessNode> accessibility() const override;
   bool perform_action(vemo_ui::a11y::ActionRequest request) override;
 
+  // The remote accounts, listed below the system places under their own heading; a press on one
+  // opens its details. They take no part in the keyboard rows or the favourites' reordering.
+  void set_remote_places(std::vector<RemotePlaceRow> rows) { remote_ = std::move(rows); }
+
   // Demonstration scenes: press favourite `from` and move the pointer to row `to`.
   bool stage_reorder(std::size_t from, std::size_t to);
 
@@ -59,6 +71,9 @@ class PlacesSidebar : public vemo_ui::Widget {
   vemo_ui::Rect system_row_rect(std::size_t j) const;
   std::optional<std::size_t> favourite_at(vemo_ui::Point p) const;
   std::optional<std::size_t> system_at(vemo_ui::Point p) const;
+  double remote_header_top() const;
+  vemo_ui::Rect remote_row_rect(std::size_t k) const;
+  std::optional<std::size_t> remote_at(vemo_ui::Point p) const;
 
  private:
   std::size_t favourite_count() const { return favourites_.size(); }
@@ -78,6 +93,8 @@ class PlacesSidebar : public vemo_ui::Widget {
   std::filesystem::path current_path_;
   std::vector<Favourite> favourites_;
   std::vector<SystemPlace> places_;
+  std::vector<RemotePlaceRow> remote_;
+  std::optional<std::size_t> remote_hover_;
   SharedSidebarState state_;
   SharedCommandQueue commands_;
   double t_ = 1.0;
