@@ -86,9 +86,12 @@ void paint_thumbnail(vemo_ui::Painter& p, const vemo_ui::Image& image, const Rec
 // A grid tile shows the whole picture in its own shape: a panorama or a portrait is not cut to a
 // square. Answers where the picture went.
 Rect paint_whole_thumbnail(vemo_ui::Painter& p, const vemo_ui::Image& image, const Rect& box, double radius) {
-  const Rect fitted = p.draw_image_contain(image, box, radius);
-  if (fitted.is_empty()) return box;
-  outline_thumbnail(p, fitted, std::min(radius, std::min(fitted.width(), fitted.height()) / 2));
+  const Rect shape = vemo_ui::contained_rect(image.width(), image.height(), box);
+  if (shape.is_empty()) return box;
+  // A thin picture keeps corners in proportion rather than turning into a pill.
+  const double r = std::min(radius, 0.2 * std::min(shape.width(), shape.height()));
+  const Rect fitted = p.draw_image_contain(image, box, r);
+  outline_thumbnail(p, fitted, r);
   return fitted;
 }
 
