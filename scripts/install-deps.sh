@@ -12,6 +12,7 @@ packages=(
   fonts-inter fonts-dejavu-core xvfb xauth xdotool attr unzip zip libarchive-tools
   libssl-dev openssl apache2 rclone
   libfuse3-dev fuse3
+  netpbm
 )
 
 missing=()

@@ -2,9 +2,11 @@
 # Makes still images of the explorer for a person to look at: windows 700 and 800 pixels wide, a
 # 1280x800 window at text scale 1.5, an inline rename in list and grid mode, each sheet (keyboard
 # shortcuts, properties, permanent delete, Empty Trash), each folder state (empty folder, empty
-# Trash, load error) and each pop-up menu (context menu of a file and of empty space with the
+# Trash, load error), each pop-up menu (context menu of a file and of empty space with the
 # new-file submenu, the Trash's context menu, the view-options menu wide and compact, the sort
-# menu), all on a small demo folder made in /tmp for the purpose.
+# menu), a grid of wide, tall and square pictures, and the grid's toolbar in German, all on a
+# small demo folder made in /tmp for the purpose. The pictures are drawn with netpbm
+# (scripts/install-deps.sh installs it).
 #
 #   scripts/screenshots.sh [OUT_DIR]        (default /tmp/fe-shots)
 #
@@ -40,6 +42,18 @@ head -c 1800000 /dev/zero >"$folder/Holiday video.mp4"
 head -c 64000 /dev/zero >"$folder/Thesis draft final version with a rather long name.pdf"
 touch -d '2026-03-02 09:15' "$folder/main.cpp"
 touch -d '2025-11-20 17:40' "$folder/Quarterly budget.csv"
+
+# Pictures of three shapes, each of three coloured bands along its long side: a thumbnail that is
+# cropped loses the outer bands, one that is stretched shows them too wide.
+pictures="$home/Pictures/Trip"
+mkdir -p "$pictures"
+bands() {  # bands DIRECTION WIDTH HEIGHT: three bands of WIDTH x HEIGHT each, joined left-right or top-bottom
+  local dir=$1 w=$2 h=$3
+  pnmcat "$dir" <(ppmmake '#E5484D' "$w" "$h") <(ppmmake '#2FA36B' "$w" "$h") <(ppmmake '#3E7BEA' "$w" "$h")
+}
+bands -lr 200 150 | pnmtopng >"$pictures/Panorama of the bay.png"
+bands -tb 150 200 | pnmtopng >"$pictures/Lighthouse portrait.png"
+bands -lr 100 300 | pnmtopng >"$pictures/Square harbour.png"
 
 in_demo_home() {
   env -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LANGUAGE HOME="$home" XDG_CONFIG_HOME="$home/.config" \
@@ -164,9 +178,36 @@ EOF
   done
 }
 
+# The pictures in the grid, once their thumbnails are ready: each whole and in its own shape.
+shoot_picture_grid() {
+  in_demo_home "$explorer" --automation --window-size 800x560 "$pictures" >/dev/null <<EOF
+{"op":"invoke","kind":2,"action":"files.folder-command","payload":"grid"}
+{"op":"wait","ms":1500}
+{"op":"shot","path":"$out_dir/grid-pictures.png"}
+{"op":"key","key":"Plus","mods":["ctrl"]}
+{"op":"key","key":"Plus","mods":["ctrl"]}
+{"op":"key","key":"Plus","mods":["ctrl"]}
+{"op":"wait","ms":1500}
+{"op":"shot","path":"$out_dir/grid-pictures-zoomed.png"}
+EOF
+  echo "$out_dir/grid-pictures.png"
+  echo "$out_dir/grid-pictures-zoomed.png"
+}
+
+# The grid's toolbar in German: "Sortieren nach" whole in its button.
+shoot_german_grid() {
+  in_demo_home env LANG=de_DE.UTF-8 "$explorer" --automation --window-size 1280x800 "$folder" >/dev/null <<EOF
+{"op":"invoke","kind":2,"action":"files.folder-command","payload":"grid"}
+{"op":"shot","path":"$out_dir/grid-toolbar-de.png"}
+EOF
+  echo "$out_dir/grid-toolbar-de.png"
+}
+
 shoot width-700 --size 700x560
 shoot width-800 --size 800x600
 shoot text-scale-1.5 --size 1280x800 --text-scale 1.5
 shoot_rename
 shoot_sheets_and_states
 shoot_menus
+shoot_picture_grid
+shoot_german_grid

@@ -21,8 +21,10 @@ constexpr auto kPollInterval = std::chrono::milliseconds(5);
 constexpr auto kConnectPatience = std::chrono::seconds(10);
 constexpr auto kConnectRetry = std::chrono::milliseconds(25);
 
-std::vector<std::string> program_argv(std::initializer_list<std::string> first, const std::vector<std::string>& rest) {
-  std::vector<std::string> argv = {program_path().string()};
+std::vector<std::string> program_argv(const TempHome& home, std::initializer_list<std::string> first,
+                                      const std::vector<std::string>& rest) {
+  std::vector<std::string> argv = home.launcher();
+  argv.push_back(program_path().string());
   argv.insert(argv.end(), first.begin(), first.end());
   argv.insert(argv.end(), rest.begin(), rest.end());
   return argv;
@@ -59,7 +61,7 @@ std::vector<std::string> TempHome::environment() const {
 
 RunResult run_program(const std::vector<std::string>& args, const TempHome& home, const std::string& stdin_data,
                       std::chrono::milliseconds timeout) {
-  return run_or_throw(program_argv({}, args), home.environment(), stdin_data, timeout);
+  return run_or_throw(program_argv(home, {}, args), home.environment(), stdin_data, timeout);
 }
 
 RunResult run_tool(const std::vector<std::string>& argv, const std::vector<std::string>& env,
@@ -71,7 +73,7 @@ RunResult run_tool(const std::vector<std::string>& argv, const std::vector<std::
 }
 
 BackgroundProgram::BackgroundProgram(const std::vector<std::string>& args, const TempHome& home)
-    : child_(program_argv({}, args), home.environment(),
+    : child_(program_argv(home, {}, args), home.environment(),
              {.stdout_file = logs_.path() / "stdout", .stderr_file = logs_.path() / "stderr"}) {
   if (!child_.started()) throw std::runtime_error(child_.error());
 }
@@ -88,7 +90,7 @@ std::string BackgroundProgram::err() const {
 }
 
 AutomationClient::AutomationClient(const TempHome& home, std::vector<std::string> extra_args)
-    : child_(program_argv({"--automation"}, extra_args), home.environment(),
+    : child_(program_argv(home, {"--automation"}, extra_args), home.environment(),
              {.pipe_stdin = true, .pipe_stdout = true, .pipe_stderr = true}) {
   if (!child_.started()) throw std::runtime_error(child_.error());
   ::fcntl(child_.stderr_fd(), F_SETFL, O_NONBLOCK);

@@ -43,10 +43,15 @@ class TempHome {
   // workspace variables, so that tests start from the same ground).
   std::map<std::string, std::string>& env() { return env_; }
   std::vector<std::string> environment() const;
+  // A program (full path) and its arguments that the program under test runs under, such as
+  // setpriv dropping privileges; empty for none.
+  std::vector<std::string>& launcher() { return launcher_; }
+  const std::vector<std::string>& launcher() const { return launcher_; }
 
  private:
   TempDir dir_;
   std::map<std::string, std::string> env_;
+  std::vector<std::string> launcher_;
 };
 
 using RunResult = process_support::RunResult;

@@ -220,5 +220,49 @@ TEST_F(Window, FollowsAResizeFromOutside) {
   quit_and_expect_success();
 }
 
+// The title names the folder shown as the places do: a plain folder by its name, the home folder
+// "Home", the Trash "Trash" (not its internal path).
+TEST_F(Window, TitleNamesTheShownFolder) {
+  if (!find_on_path("xdotool")) {
+    GTEST_SKIP() << "xdotool is not on PATH: the title is read with it (scripts/install-deps.sh)";
+  }
+  const auto reports = home_.home() / "work" / "Reports";
+  std::filesystem::create_directories(reports);
+  std::filesystem::create_directories(home_.data() / "Trash" / "files");
+  start({"--window-size", "900x600", reports.string()});
+  if (HasFatalFailure()) return;
+  std::vector<std::string> env = {"DISPLAY=" + display_->name(), "PATH=/usr/local/bin:/usr/bin:/bin"};
+  auto found = run_tool({"xdotool", "search", "--sync", "--pid", std::to_string(program_->pid())}, env,
+                        std::chrono::seconds(15));
+  ASSERT_EQ(found.exit_code, 0) << "no window found for the program: " << found.err;
+  const std::string window = found.out.substr(0, found.out.find('\n'));
+  // The title changes with the next frame; wait for it, bounded.
+  auto title_becomes = [&](const std::string& want) {
+    std::string title;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      auto named = run_tool({"xdotool", "getwindowname", window}, env);
+      title = named.out.substr(0, named.out.find('\n'));
+      if (title == want) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return title;
+  };
+  EXPECT_EQ(title_becomes("Reports"), "Reports");
+  auto go = [&](const std::string& typed) {
+    request({{"op", "key"}, {"key", "l"}, {"mods", {"ctrl"}}});
+    request({{"op", "key"}, {"key", "a"}, {"mods", {"ctrl"}}});
+    request({{"op", "text"}, {"text", typed}});
+    request({{"op", "key"}, {"key", "Enter"}});
+  };
+  go("~");
+  EXPECT_EQ(title_becomes("Home"), "Home");
+  go((home_.data() / "Trash" / "files").string());
+  EXPECT_EQ(title_becomes("Trash"), "Trash");
+  go("/");
+  EXPECT_EQ(title_becomes("Root"), "Root");
+  quit_and_expect_success();
+}
+
 }  // namespace
 }  // namespace fe::e2e

@@ -327,6 +327,7 @@ files-item-count = { $count } { $count ->
 files-selected-count = { $base }  ·  { $count } ausgewählt
 files-a11y-list = Dateien
 files-a11y-view-mode = Ansicht
+files-a11y-column-headers = Spaltenköpfe
 files-a11y-folder = Ordner
 files-a11y-file = Datei, { $size }
 files-new-name-placeholder = Neuer Name

@@ -328,6 +328,7 @@ files-item-count = { $count } { $count ->
 files-selected-count = { $base }  ·  { $count } selected
 files-a11y-list = Files
 files-a11y-view-mode = View mode
+files-a11y-column-headers = Column headers
 files-a11y-folder = Folder
 files-a11y-file = File, { $size }
 files-new-name-placeholder = New name

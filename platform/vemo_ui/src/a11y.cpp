@@ -133,9 +133,9 @@ void append_node(const AccessNode& node, std::string& out, detail::KeyOrder orde
   };
   auto states = [&] {
     const States& s = node.states;
-    const std::pair<bool, std::string_view> flags[] = {{s.focused, "focused"},   {s.focusable, "focusable"},
-                                                       {s.selected, "selected"}, {s.busy, "busy"},
-                                                       {s.error, "error"},       {s.modal, "modal"}};
+    const std::pair<bool, std::string_view> flags[] = {
+        {s.focused, "focused"}, {s.focusable, "focusable"}, {s.selected, "selected"}, {s.busy, "busy"},
+        {s.error, "error"},     {s.modal, "modal"},         {s.disabled, "disabled"}};
     if (std::ranges::none_of(flags, [](const auto& f) { return f.first; })) return;
     std::string& o = m.key("states");
     o += '[';
@@ -147,6 +147,9 @@ void append_node(const AccessNode& node, std::string& out, detail::KeyOrder orde
       append_text(o, word);
     }
     o += ']';
+  };
+  auto sort = [&] {
+    if (node.sort) append_text(m.key("sort"), sort_name(*node.sort));
   };
   auto id = [&] {
     if (node.id) append_text(m.key("id"), *node.id);
@@ -162,9 +165,9 @@ void append_node(const AccessNode& node, std::string& out, detail::KeyOrder orde
     o += ']';
   };
   if (order == detail::KeyOrder::Documented) {
-    role(), name(), description(), value(), bounds(), position(), states(), id(), children();
+    role(), name(), description(), value(), bounds(), position(), states(), sort(), id(), children();
   } else {
-    bounds(), children(), description(), id(), name(), position(), role(), states(), value();
+    bounds(), children(), description(), id(), name(), position(), role(), sort(), states(), value();
   }
   out += '}';
 }
@@ -199,8 +202,22 @@ std::string_view role_name(Role role) {
       return "menu item";
     case Role::ToggleButton:
       return "toggle button";
+    case Role::ColumnHeader:
+      return "column header";
   }
   return "group";
+}
+
+std::string_view sort_name(SortState sort) {
+  switch (sort) {
+    case SortState::None:
+      return "none";
+    case SortState::Ascending:
+      return "ascending";
+    case SortState::Descending:
+      return "descending";
+  }
+  return "none";
 }
 
 std::string AccessNode::to_json() const {

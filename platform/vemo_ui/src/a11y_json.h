@@ -9,7 +9,7 @@
 namespace vemo_ui::a11y::detail {
 
 enum class KeyOrder : bool {
-  Documented,  // role, name, description, value, bounds, position, states, id, children
+  Documented,  // role, name, description, value, bounds, position, states, sort, id, children
   Sorted,      // by key, as a sorted JSON object writes them
 };
 

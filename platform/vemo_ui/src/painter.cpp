@@ -330,6 +330,25 @@ void Painter::draw_image_cover(const Image& image, const Rect& dst, double radiu
   cairo_restore(cr_);
 }
 
+Rect Painter::draw_image_contain(const Image& image, const Rect& dst, double radius) {
+  if (image.empty()) return {};
+  const Rect fitted = contained_rect(image.width(), image.height(), dst);
+  if (fitted.is_empty()) return {};
+  // Covering a rectangle of the image's own shape crops nothing.
+  draw_image_cover(image, fitted, std::min(radius, std::min(fitted.width(), fitted.height()) / 2));
+  return fitted;
+}
+
+Rect contained_rect(double width, double height, const Rect& dst) {
+  if (!(width > 0) || !(height > 0) || dst.is_empty()) return {};
+  const double scale = std::min(dst.width() / width, dst.height() / height);
+  const double w = width * scale;
+  const double h = height * scale;
+  const double x = dst.x0 + (dst.width() - w) / 2;
+  const double y = dst.y0 + (dst.height() - h) / 2;
+  return {x, y, x + w, y + h};
+}
+
 // ---- Shared painters -----------------------------------------------------------------------
 
 namespace surface {

@@ -29,6 +29,7 @@ TEST(RoleName, ExportedWords) {
       {Role::Menu, "menu"},
       {Role::MenuItem, "menu item"},
       {Role::ToggleButton, "toggle button"},
+      {Role::ColumnHeader, "column header"},
   };
   for (const auto& [role, word] : cases) EXPECT_EQ(role_name(role), word);
 }
@@ -54,8 +55,27 @@ TEST(AccessNodeJson, AllFieldsInOrder) {
 
 TEST(AccessNodeJson, StatesKeepTheirFixedOrder) {
   AccessNode node(Role::Dialog);
-  node.states = {true, true, true, true, true, true};
-  EXPECT_EQ(node.to_json(), R"({"role":"dialog","states":["focused","focusable","selected","busy","error","modal"]})");
+  node.states = {true, true, true, true, true, true, true};
+  EXPECT_EQ(node.to_json(),
+            R"({"role":"dialog","states":["focused","focusable","selected","busy","error","modal","disabled"]})");
+}
+
+TEST(AccessNodeJson, ColumnHeadersSayHowTheySort) {
+  struct Case {
+    SortState sort;
+    const char* json;
+  };
+  const Case cases[] = {
+      {SortState::None, R"({"role":"column header","name":"Size","sort":"none","id":"h"})"},
+      {SortState::Ascending, R"({"role":"column header","name":"Size","sort":"ascending","id":"h"})"},
+      {SortState::Descending, R"({"role":"column header","name":"Size","sort":"descending","id":"h"})"},
+  };
+  for (const Case& c : cases) {
+    AccessNode node(Role::ColumnHeader);
+    node.with_name("Size").with_id("h");
+    node.sort = c.sort;
+    EXPECT_EQ(node.to_json(), c.json);
+  }
 }
 
 TEST(AccessNodeJson, ChildrenNestAndEmptyValueIsKept) {
@@ -86,12 +106,14 @@ nlohmann::ordered_json document_of(const AccessNode& node) {
   if (node.position) out["position"] = {node.position->first, node.position->second};
   nlohmann::ordered_json states = nlohmann::ordered_json::array();
   const std::pair<bool, const char*> flags[] = {
-      {node.states.focused, "focused"}, {node.states.focusable, "focusable"}, {node.states.selected, "selected"},
-      {node.states.busy, "busy"},       {node.states.error, "error"},         {node.states.modal, "modal"}};
+      {node.states.focused, "focused"},  {node.states.focusable, "focusable"}, {node.states.selected, "selected"},
+      {node.states.busy, "busy"},        {node.states.error, "error"},         {node.states.modal, "modal"},
+      {node.states.disabled, "disabled"}};
   for (const auto& [on, word] : flags) {
     if (on) states.push_back(word);
   }
   if (!states.empty()) out["states"] = states;
+  if (node.sort) out["sort"] = sort_name(*node.sort);
   if (node.id) out["id"] = *node.id;
   if (!node.children.empty()) {
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
@@ -143,6 +165,8 @@ TEST(AccessNodeJson, WrittenExactlyAsAJsonDocumentPrintsIt) {
     const double n = numbers[i % std::size(numbers)];
     item.with_bounds(Rect{n, numbers[(i + 3) % std::size(numbers)], 1280.5, n * 2});
     item.states.selected = i % 2 == 0;
+    item.states.disabled = i % 5 == 0;
+    if (i % 4 == 1) item.sort = static_cast<SortState>(i % 3);
     if (i % 3 == 0) item.children.push_back(AccessNode(Role::Button).with_id(texts[i]));
     root.children.push_back(item);
   }

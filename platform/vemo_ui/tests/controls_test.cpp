@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -103,6 +104,14 @@ TEST_F(ButtonFixture, ReportsRectAndAccessibleName) {
   EXPECT_EQ(node->id, "files.back");
   EXPECT_TRUE(node->states.focusable);
   EXPECT_TRUE(node->states.focused);
+  EXPECT_FALSE(node->states.disabled);
+
+  // A disabled button says so, not only by dropping out of the focus order.
+  button.set_enabled(false);
+  const auto disabled = button.accessibility();
+  ASSERT_TRUE(disabled.has_value());
+  EXPECT_TRUE(disabled->states.disabled);
+  EXPECT_FALSE(disabled->states.focusable);
 }
 
 TEST(ButtonMeasure, FixedSizeOrLabelWidth) {
@@ -115,6 +124,32 @@ TEST(ButtonMeasure, FixedSizeOrLabelWidth) {
   Button long_label("c", "Extract archive here");
   EXPECT_LT(short_label.measure(ctx, {}).width, long_label.measure(ctx, {}).width);
   EXPECT_GE(short_label.measure(ctx, {}).height, 32);
+}
+
+TEST(ButtonMeasure, MinimumSizeGrowsToHoldItsLabel) {
+  WidgetEnv env;
+  auto ctx = env.layout_ctx();
+  struct Case {
+    const char* label;
+    ButtonFont font;
+  };
+  const Case cases[] = {
+      {"Sort by", ButtonFont::Small},          {"Sortieren nach", ButtonFont::Small},
+      {"Sortieren nach", ButtonFont::Body},    {"Archiv entpacken …", ButtonFont::Small},
+      {"Extract archive…", ButtonFont::Small},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Button button("files.sort_menu", c.label);
+    button.with_icon(icons::Icon::Sort).with_min_size({104, 32}).with_font(c.font);
+    const double font = c.font == ButtonFont::Small ? env.theme.font_small : env.theme.font_body;
+    // Padding on both sides, the 18 px icon, its 6 px gap and the whole label.
+    const double needed = 3 * env.theme.padding + 18 + 6 + env.text.measure(c.label, font, FontWeight::Medium).width;
+    const Size size = button.measure(ctx, {});
+    EXPECT_GE(size.width, std::max(104.0, needed));
+    EXPECT_LT(size.width, std::max(104.0, needed) + 1);
+    EXPECT_EQ(size.height, 32);
+  }
 }
 
 // ───────────────────────── ToggleGroup ─────────────────────────

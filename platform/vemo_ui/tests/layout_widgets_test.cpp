@@ -311,8 +311,9 @@ TEST(NavShell, NarrowAndWideGeometry) {
   const ShellCase cases[] = {
       {1280, false, {0, 40, 320, 800}, {320, 40, 1280, 800}},
       {640, false, {0, 40, 320, 800}, {320, 40, 640, 800}},
-      {639, true, {0, 40, 320, 800}, {0, 40, 639, 800}},
-      {300, true, {0, 40, 252, 800}, {0, 40, 300, 800}},
+      // Narrow: the toggle's band (36 + twice the 12 px margin) is taken from the content's bottom.
+      {639, true, {0, 40, 320, 800}, {0, 40, 639, 740}},
+      {300, true, {0, 40, 252, 800}, {0, 40, 300, 740}},
   };
   for (const ShellCase& c : cases) {
     WidgetEnv env;
@@ -326,6 +327,8 @@ TEST(NavShell, NarrowAndWideGeometry) {
     EXPECT_EQ(shell.content_rect(), c.content);
     EXPECT_EQ(shell.content()->bounds(), c.content);
     EXPECT_EQ(shell.toggle_rect().is_empty(), !c.narrow);
+    // The toggle never lies over the content, where rows are.
+    EXPECT_TRUE(shell.toggle_rect().intersection(shell.content_rect()).is_empty());
   }
 }
 

@@ -119,6 +119,70 @@ TEST(PaintImage, CoverCropsTheOverflowInsteadOfLetterboxing) {
   }
 }
 
+// A 10 × 30 image of three 10-pixel bands from the top: red, green, blue.
+Image three_stacked_bands() {
+  std::vector<unsigned char> rgba(10 * 30 * 4);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      unsigned char* px = &rgba[(y * 10 + x) * 4];
+      px[0] = y < 10 ? 255 : 0;
+      px[1] = y >= 10 && y < 20 ? 255 : 0;
+      px[2] = y >= 20 ? 255 : 0;
+      px[3] = 255;
+    }
+  }
+  return Image::from_rgba(rgba.data(), 10, 30, 10 * 4);
+}
+
+TEST(PaintImage, ContainKeepsTheWholeImageAndItsShape) {
+  struct Probe {
+    int x, y;
+    char colour;  // 'r', 'g', 'b', or '-' for untouched
+  };
+  struct Case {
+    const char* name;
+    Image image;
+    Rect fitted;
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      // 30 × 10 into a 30 × 30 square: all three bands, empty above and below.
+      {"wide",
+       three_bands(),
+       {0, 10, 30, 20},
+       {{2, 15, 'r'}, {15, 15, 'g'}, {27, 15, 'b'}, {15, 4, '-'}, {15, 25, '-'}}},
+      // 10 × 30 into the same square: all three bands, empty left and right.
+      {"tall",
+       three_stacked_bands(),
+       {10, 0, 20, 30},
+       {{15, 2, 'r'}, {15, 15, 'g'}, {15, 27, 'b'}, {4, 15, '-'}, {25, 15, '-'}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas(30, 30);
+    const Rect fitted = canvas.painter().draw_image_contain(c.image, Rect{0, 0, 30, 30}, 0);
+    EXPECT_EQ(fitted, c.fitted);
+    EXPECT_EQ(canvas.ink(c.fitted).outside, 0);
+    for (const Probe& probe : c.probes) {
+      const Pixel px = canvas.at(probe.x, probe.y);
+      SCOPED_TRACE(::testing::Message() << probe.x << "," << probe.y);
+      if (probe.colour == '-') {
+        EXPECT_EQ(px.a, 0);
+        continue;
+      }
+      EXPECT_EQ(px.a, 255);
+      EXPECT_GT(probe.colour == 'r' ? px.r : probe.colour == 'g' ? px.g : px.b, 240);
+    }
+  }
+}
+
+TEST(PaintImage, ContainOfNothingDrawsNothing) {
+  Canvas c(20, 20);
+  EXPECT_TRUE(c.painter().draw_image_contain(Image{}, Rect{0, 0, 20, 20}, 4).is_empty());
+  EXPECT_TRUE(c.painter().draw_image_contain(three_bands(), Rect{5, 5, 5, 20}, 4).is_empty());
+  EXPECT_EQ(c.ink(Rect{0, 0, 0, 0}).outside, 0);
+}
+
 TEST(PaintImage, CoverClipsToTheRoundedRectangle) {
   const Image img = three_bands();
   Canvas c(40, 40);

@@ -548,8 +548,15 @@ std::optional<vemo_ui::a11y::AccessNode> FileExplorerWidget::accessibility() con
   }
   if (shell_) {
     // The folder-state page is described by the root itself.
+    // The list's column headers go just before the list (the list's own children are its entries).
+    const std::string list_name = tr("files-a11y-list");
+    auto headers = view_ ? view_->column_headers_accessibility() : std::nullopt;
     for (auto& child : vemo_ui::access_nodes_of(*shell_)) {
       if (child.id && *child.id == "files.folder_state") continue;
+      if (headers && child.role == Role::List && child.name == list_name) {
+        node.children.push_back(std::move(*headers));
+        headers.reset();
+      }
       node.children.push_back(std::move(child));
     }
   }

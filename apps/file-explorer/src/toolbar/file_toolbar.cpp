@@ -28,8 +28,11 @@ std::unique_ptr<Button> icon_button(const char* id, Icon icon, std::string name,
 std::unique_ptr<Button> text_button(const char* id, Icon icon, std::string label,
                                     const vemo_actions::SharedControlQueue& controls, const char* unit) {
   auto button = std::make_unique<Button>(id, label, controls, vemo_actions::ActionBinding(unit));
+  // In the toolbar's font, as the view-mode toggle; a label longer than the button (German, say)
+  // widens it rather than being cut.
   button->with_icon(icon)
-      .with_size(FileToolbar::kTextButton)
+      .with_min_size(FileToolbar::kTextButton)
+      .with_font(vemo_ui::ButtonFont::Small)
       .with_accessible_name(std::move(label))
       .with_focus_on_press(vemo_ui::FocusOnPress::Keep);
   return button;
@@ -94,11 +97,8 @@ void FileToolbar::rebuild_children() {
       right_.push_back(
           icon_button("files.archive.extract", Icon::Extract, tr("files-archive-extract"), controls_, kExtractUnit));
     } else {
-      auto extract =
-          text_button("files.archive.extract", Icon::Extract, tr("files-archive-extract"), controls_, kExtractUnit);
-      // The label is long for a 104 px button; the small size keeps most of it visible.
-      extract->with_font_size(12);
-      right_.push_back(std::move(extract));
+      right_.push_back(
+          text_button("files.archive.extract", Icon::Extract, tr("files-archive-extract"), controls_, kExtractUnit));
     }
   } else {
     right_.push_back(

@@ -32,7 +32,7 @@ class FileToolbar : public vemo_ui::Widget {
  public:
   static constexpr double kCompactWidth = 760;
   static constexpr vemo_ui::Size kIconButton{36, 32};
-  static constexpr vemo_ui::Size kTextButton{104, 32};
+  static constexpr vemo_ui::Size kTextButton{104, 32};  // at least; a longer label widens it
 
   FileToolbar(SharedCommandQueue commands, vemo_actions::SharedControlQueue controls);
 

@@ -255,6 +255,44 @@ std::optional<vemo_ui::a11y::AccessNode> FileView::accessibility() const {
   return node;
 }
 
+std::optional<vemo_ui::a11y::AccessNode> FileView::column_headers_accessibility() const {
+  using vemo_ui::a11y::AccessNode;
+  using vemo_ui::a11y::Role;
+  using vemo_ui::a11y::SortState;
+  if (grid_) return std::nullopt;
+  const ListGeometry g = list_geometry();
+  const vemo_ui::Rect header = g.header_rect(visible_);
+  struct Column {
+    bool shown;
+    const ColumnSpan& span;
+    SortKey key;
+    const char* label;
+    const char* id;
+  };
+  const Column columns[] = {
+      {true, g.name_column(), SortKey::Name, "files-column-name", "file_view.column:name"},
+      {g.shows_size(), g.size_column(), SortKey::Size, "files-column-size", "file_view.column:size"},
+      {g.shows_modified(), g.modified_column(), SortKey::Modified, "files-column-modified",
+       "file_view.column:modified"},
+  };
+  const int shown = static_cast<int>(std::ranges::count_if(columns, [](const Column& c) { return c.shown; }));
+  AccessNode row(Role::Group);
+  row.with_name(tr("files-a11y-column-headers")).with_bounds(header);
+  int position = 0;
+  for (const Column& c : columns) {
+    if (!c.shown) continue;
+    AccessNode& node = row.children.emplace_back(Role::ColumnHeader);
+    node.with_name(tr(c.label))
+        .with_bounds({c.span.x0, header.y0, c.span.x1, header.y1})
+        .with_position(++position, shown)
+        .with_id(c.id);
+    node.sort = c.key != sort_key_                     ? SortState::None
+                : sort_order_ == SortOrder::Descending ? SortState::Descending
+                                                       : SortState::Ascending;
+  }
+  return row;
+}
+
 void FileView::identified_rects(std::vector<vemo_ui::IdentifiedRect>& out) const {
   const std::size_t count = entries_->size();
   out.reserve(out.size() + count);

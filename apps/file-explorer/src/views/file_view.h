@@ -67,6 +67,9 @@ class FileView : public vemo_ui::Widget {
   void draw(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx) override;
   vemo_ui::EventResult handle_event(const vemo_ui::Event& e, vemo_ui::EventContext& ctx) override;
   std::optional<vemo_ui::a11y::AccessNode> accessibility() const override;
+  // List mode: a group of the shown column headers, each sortable and saying whether and which
+  // way it sorts now. None in grid mode. The root places it before the list's node.
+  std::optional<vemo_ui::a11y::AccessNode> column_headers_accessibility() const;
   bool accessibility_covers_children() const override { return true; }
   bool is_focusable() const override { return true; }
   void set_focus(bool focused) override { focused_ = focused; }

@@ -72,9 +72,27 @@ bool outside_repaint(const vemo_ui::DrawContext& ctx, const Rect& item) {
   return ctx.repaint && !item.inset(-item.width(), -item.height()).intersects(*ctx.repaint);
 }
 
+void outline_thumbnail(vemo_ui::Painter& p, const Rect& r, double radius) {
+  p.stroke_rounded(r.inset(-0.5), radius + 0.5, vemo_ui::surface::edge_on(p.theme(), p.theme().surface), 1);
+}
+
+// A list row's small square is filled (cropped): at that size the shape matters less than the
+// content.
 void paint_thumbnail(vemo_ui::Painter& p, const vemo_ui::Image& image, const Rect& r, double radius) {
   p.draw_image_cover(image, r, radius);
-  p.stroke_rounded(r.inset(-0.5), radius + 0.5, vemo_ui::surface::edge_on(p.theme(), p.theme().surface), 1);
+  outline_thumbnail(p, r, radius);
+}
+
+// A grid tile shows the whole picture in its own shape: a panorama or a portrait is not cut to a
+// square. Answers where the picture went.
+Rect paint_whole_thumbnail(vemo_ui::Painter& p, const vemo_ui::Image& image, const Rect& box, double radius) {
+  const Rect shape = vemo_ui::contained_rect(image.width(), image.height(), box);
+  if (shape.is_empty()) return box;
+  // A thin picture keeps corners in proportion rather than turning into a pill.
+  const double r = std::min(radius, 0.2 * std::min(shape.width(), shape.height()));
+  const Rect fitted = p.draw_image_contain(image, box, r);
+  outline_thumbnail(p, fitted, r);
+  return fitted;
 }
 
 }  // namespace
@@ -255,7 +273,8 @@ void FileView::draw_grid(vemo_ui::Painter& p, vemo_ui::DrawContext& ctx, const I
       icon = g.folder_icon_rect(box);
       vemo_ui::icons::draw_icon(p, texts.icon, icon, theme.accent, stroke);
     } else if (const vemo_ui::Image* thumb = thumbnail_for(e, thumbnails_)) {
-      paint_thumbnail(p, *thumb, box, 8 * s_);
+      // The badge and the emblem sit on the picture's corners, not in the empty part of the box.
+      icon = paint_whole_thumbnail(p, *thumb, box, 8 * s_);
     } else {
       draw_type_tile(p, ctx, texts, box);
     }

@@ -24,6 +24,7 @@ enum class Role : unsigned char {
   Menu,
   MenuItem,
   ToggleButton,
+  ColumnHeader,
 };
 
 // The role word as exported ("list item", "text field", …).
@@ -36,7 +37,13 @@ struct States {
   bool busy = false;
   bool error = false;
   bool modal = false;
+  bool disabled = false;  // shown but not operable (a control that cannot act now)
 };
+
+// The order a sortable column header sorts by; None for a sortable column not sorted by now.
+enum class SortState : unsigned char { None, Ascending, Descending };
+// The word as exported ("none", "ascending", "descending").
+std::string_view sort_name(SortState sort);
 
 struct AccessNode {
   Role role = Role::Group;
@@ -46,6 +53,7 @@ struct AccessNode {
   std::optional<Rect> bounds;
   std::optional<std::pair<int, int>> position;  // 1-based position in set, set size
   States states;
+  std::optional<SortState> sort;  // set on sortable column headers only
   std::optional<std::string> id;
   std::vector<AccessNode> children;
 
@@ -79,7 +87,8 @@ struct AccessNode {
     return *this;
   }
 
-  // Compact JSON: role, then name, description, value, bounds, position, states, id, children when set.
+  // Compact JSON: role, then name, description, value, bounds, position, states, sort, id, children
+  // when set.
   std::string to_json() const;
 };
 

@@ -84,6 +84,9 @@ class Painter {
   void stroke_circle(Point center, double radius, Color c, double width);
   // Paints `image` to cover `dst` (cropped, not letter-boxed) with rounded corners.
   void draw_image_cover(const Image& image, const Rect& dst, double radius);
+  // Paints the whole of `image` inside `dst`, keeping its aspect ratio (centred, nothing cropped),
+  // with rounded corners on the image itself; answers where it went (empty when nothing was drawn).
+  Rect draw_image_contain(const Image& image, const Rect& dst, double radius);
 
  private:
   void fill_device_box(const Rect& r, Color c);
@@ -98,6 +101,10 @@ class Painter {
   int clips_ = 0;
   std::vector<int> saved_clips_;
 };
+
+// The largest rectangle of `width` × `height`'s aspect ratio inside `dst`, centred; empty when
+// either is empty.
+Rect contained_rect(double width, double height, const Rect& dst);
 
 // Shared painters named by the toolkit.
 namespace surface {

@@ -41,6 +41,21 @@ Button& Button::with_font_size(double points) {
   return *this;
 }
 
+Button& Button::with_font(ButtonFont font) {
+  font_ = font;
+  return *this;
+}
+
+Button& Button::with_min_size(Size size) {
+  min_size_ = size;
+  return *this;
+}
+
+double Button::font_for(const Theme& theme) const {
+  if (font_size_) return *font_size_;
+  return font_ == ButtonFont::Small ? theme.font_small : theme.font_body;
+}
+
 int Button::take_activated() {
   return std::exchange(activations_, 0);
 }
@@ -52,7 +67,7 @@ void Button::activate() {
 
 Size Button::measure(LayoutContext& ctx, const Constraints&) {
   if (size_) return *size_;
-  const double font = font_size_.value_or(ctx.theme.font_body);
+  const double font = font_for(ctx.theme);
   double width = 2 * ctx.theme.padding * 1.5;
   double height = kMinHeight;
   if (icon_) width += kIconSize;
@@ -61,6 +76,7 @@ Size Button::measure(LayoutContext& ctx, const Constraints&) {
     width += t.width + (icon_ ? kIconGap : 0);
     height = std::max(height, std::ceil(t.height + ctx.theme.padding));
   }
+  if (min_size_) return {std::max(min_size_->width, std::ceil(width)), std::max(min_size_->height, height)};
   return {std::ceil(width), height};
 }
 
@@ -100,7 +116,7 @@ void Button::draw(Painter& p, DrawContext& ctx) {
   }
   if (outline) p.stroke_rounded(r.inset(0.5), radius, surface::edge_on(theme, ground), 1);
 
-  const double font = font_size_.value_or(theme.font_body);
+  const double font = font_for(theme);
   double content_width = 0;
   Size text_size;
   if (!label_.empty()) {
@@ -167,6 +183,7 @@ std::optional<a11y::AccessNode> Button::accessibility() const {
   if (!id_.empty()) node.with_id(id_);
   node.states.focusable = enabled_;
   node.states.focused = focused_;
+  node.states.disabled = !enabled_;
   return node;
 }
 

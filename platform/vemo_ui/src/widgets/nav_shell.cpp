@@ -90,8 +90,10 @@ void NavShell::apply_layout(LayoutContext& ctx, const Rect& bounds) {
   } else {
     const double side = std::clamp(bounds.width() - kOverlayGap, 0.0, sidebar_width_);
     sidebar_rect_ = {bounds.x0, bounds.y0, bounds.x0 + side, bounds.y1};
-    content_rect_ = bounds;
+    // The toggle sits in a band of its own below the content, so it never covers a row.
     const double m = ctx.theme.margin;
+    const double band = std::min(kToggleSize + 2 * m, bounds.height());
+    content_rect_ = {bounds.x0, bounds.y0, bounds.x1, bounds.y1 - band};
     toggle_.apply_layout(ctx, Rect::from_size(bounds.x0 + m, bounds.y1 - m - kToggleSize, kToggleSize, kToggleSize));
   }
   if (sidebar_) sidebar_->apply_layout(ctx, sidebar_rect_);
@@ -107,6 +109,8 @@ void NavShell::draw(Painter& p, DrawContext& ctx) {
            surface::edge_on(ctx.theme, ctx.theme.surface), 1);
     return;
   }
+  p.line({bounds_.x0, content_rect_.y1 + 0.5}, {bounds_.x1, content_rect_.y1 + 0.5},
+         surface::edge_on(ctx.theme, ctx.theme.surface), 1);
   if (!open_) {
     toggle_.draw(p, ctx);
     return;

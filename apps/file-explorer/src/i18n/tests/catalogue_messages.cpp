@@ -265,6 +265,7 @@ const std::vector<ExpectedMessage>& expected_messages() {
       {9, "files-selected-count", {"base", "count"}, true},
       {9, "files-a11y-list", {}, true},
       {9, "files-a11y-view-mode", {}, false},
+      {9, "files-a11y-column-headers", {}, false},
       {9, "files-a11y-folder", {}, true},
       {9, "files-a11y-file", {"size"}, true},
       {9, "files-new-name-placeholder", {}, true},

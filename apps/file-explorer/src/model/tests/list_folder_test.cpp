@@ -94,6 +94,44 @@ TEST(ListFolder, SymlinkLoopsAreItemsNotTraps) {
   EXPECT_EQ(through_loop.error(), std::errc::too_many_symbolic_link_levels);
 }
 
+TEST(ListFolder, LinksSayWhatTheyLeadTo) {
+  TempDir dir;
+  dir.folder("Docs");
+  dir.file("a.txt", "a");
+  std::filesystem::create_symlink("Docs", dir / "to-folder");
+  std::filesystem::create_symlink("a.txt", dir / "to-file");
+  std::filesystem::create_symlink("to-folder", dir / "to-link-to-folder");
+  std::filesystem::create_symlink("gone", dir / "dangling");
+  std::filesystem::create_symlink("loop", dir / "loop");
+  struct Case {
+    const char* name;
+    LinkTarget link;
+  };
+  const Case cases[] = {
+      {"Docs", LinkTarget::None},        {"a.txt", LinkTarget::None},
+      {"to-folder", LinkTarget::Folder}, {"to-link-to-folder", LinkTarget::Folder},
+      {"to-file", LinkTarget::Other},    {"dangling", LinkTarget::Missing},
+      {"loop", LinkTarget::Missing},
+  };
+  auto listed = list_folder(dir.path(), true);
+  ASSERT_TRUE(listed.has_value());
+  const auto entries = by_name(*listed);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(entries.contains(c.name));
+    const FileEntry& e = entries.at(c.name);
+    EXPECT_EQ(e.link, c.link);
+    // The folder flag stays the item's own: a link to a folder sorts and reports as a link.
+    EXPECT_EQ(e.is_dir, std::string_view(c.name) == "Docs");
+  }
+
+  // A link that loses its target is reported broken at the next listing.
+  std::filesystem::remove(dir / "a.txt");
+  auto again = list_folder(dir.path(), true);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(by_name(*again).at("to-file").link, LinkTarget::Missing);
+}
+
 TEST(ListFolder, UnopenableFoldersGiveTheSystemError) {
   TempDir dir;
   const auto plain = dir.file("plain.txt", "x");

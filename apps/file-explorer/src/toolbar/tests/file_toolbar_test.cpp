@@ -188,7 +188,11 @@ TEST_F(ToolbarTest, ExtractIsIconOnlyWhenCompact) {
   EXPECT_EQ(button("files.archive.extract").label(), "");
   EXPECT_EQ(button("files.archive.extract").accessible_name(), "Extract archive…");
   show(900, {.inside_archive = true});
-  EXPECT_DOUBLE_EQ(rect_of("files.archive.extract").width(), 104);
+  // The label does not fit 104 px: the button widens to hold it rather than cutting it.
+  const double label =
+      renderer_.text().measure("Extract archive…", renderer_.theme().font_small, vemo_ui::FontWeight::Medium).width;
+  EXPECT_GT(rect_of("files.archive.extract").width(), 104);
+  EXPECT_GE(rect_of("files.archive.extract").width(), label + 18 + 6 + 3 * renderer_.theme().padding);
   EXPECT_EQ(button("files.archive.extract").label(), "Extract archive…");
 }
 

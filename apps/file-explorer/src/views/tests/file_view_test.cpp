@@ -296,6 +296,51 @@ TEST(FileView, RenamedItemDrawsNoNameAndFillsTheSlot) {
   }
 }
 
+// Pixels inside `r` that are not white.
+int inked_pixels(cairo_surface_t* s, const Rect& r) {
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  int n = 0;
+  for (int y = static_cast<int>(r.y0); y < static_cast<int>(r.y1); ++y) {
+    for (int x = static_cast<int>(r.x0); x < static_cast<int>(r.x1); ++x) {
+      const unsigned char* px = data + y * stride + 4 * x;
+      if (px[0] < 245 || px[1] < 245 || px[2] < 245) ++n;
+    }
+  }
+  return n;
+}
+
+TEST(FileView, LinksCarryAnEmblemAtTheIconsLowerLeftCorner) {
+  ASSERT_TRUE(kEnglish);
+  for (bool grid : {false, true}) {
+    SCOPED_TRACE(grid ? "grid" : "list");
+    Harness h;
+    auto entries = std::make_shared<std::vector<FileEntry>>(*make_entries(4));
+    (*entries)[1].link = LinkTarget::Other;
+    (*entries)[2].link = LinkTarget::Missing;
+    (*entries)[3].link = LinkTarget::Folder;
+    h.view = grid ? FileView::grid(h.inputs(entries))
+                  : FileView::list(h.inputs(entries), SortKey::Name, SortOrder::Ascending);
+    const Rect bounds{0, 0, 600, 400};
+    h.layout(bounds);
+    cairo_surface_t* frame = h.draw(600, 400, bounds);
+    // Just below and left of the icon's lower-left corner: empty for a plain file.
+    auto corner = [&](std::size_t i) {
+      const Rect item = h.view->entry_rect(i);
+      if (grid) {
+        const Rect box = h.view->grid_geometry().icon_box(item);
+        return Rect{box.x0 - 4, box.y1, box.x0, box.y1 + 4};
+      }
+      const double icon_x = h.view->list_geometry().name_column().x0 + 4;
+      const double icon_bottom = item.y0 + (item.height() + 18) / 2;
+      return Rect{icon_x - 4, icon_bottom, icon_x, icon_bottom + 4};
+    };
+    EXPECT_EQ(inked_pixels(frame, corner(0)), 0);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_GT(inked_pixels(frame, corner(i)), 4) << i;
+    cairo_surface_destroy(frame);
+  }
+}
+
 TEST(FileView, DropTargetsAreTheFoldersInTheVisibleRange) {
   Harness h;
   h.view = FileView::list(h.inputs(make_entries(200, true)), SortKey::Name, SortOrder::Ascending);
@@ -360,6 +405,61 @@ TEST(FileView, AccessibilityNodeAndRects) {
   ASSERT_EQ(rects.size(), 3u);
   EXPECT_EQ(rects[2].id, "file_row:item-2.txt");
   EXPECT_EQ(rects[2].rect, (Rect{0, -20 + 30 + 68, 600, -20 + 30 + 102}));
+}
+
+TEST(FileView, ColumnHeadersSaySortableAndWhichWayTheySort) {
+  ASSERT_TRUE(kEnglish);
+  using vemo_ui::a11y::SortState;
+  struct Header {
+    std::string name;
+    SortState sort;
+  };
+  struct Case {
+    double width;
+    SortKey key;
+    SortOrder order;
+    std::vector<Header> headers;
+  };
+  const Case cases[] = {
+      {600,
+       SortKey::Size,
+       SortOrder::Descending,
+       {{"Name", SortState::None}, {"Size", SortState::Descending}, {"Modified", SortState::None}}},
+      {600,
+       SortKey::Name,
+       SortOrder::Ascending,
+       {{"Name", SortState::Ascending}, {"Size", SortState::None}, {"Modified", SortState::None}}},
+      // Only the shown columns: 400 px hides Modified, 300 px hides Size too.
+      {400, SortKey::Modified, SortOrder::Descending, {{"Name", SortState::None}, {"Size", SortState::None}}},
+      {300, SortKey::Name, SortOrder::Descending, {{"Name", SortState::Descending}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    Harness h;
+    h.view = FileView::list(h.inputs(make_entries(3)), c.key, c.order);
+    h.layout({0, 0, c.width, 400});
+    const auto row = h.view->column_headers_accessibility();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->name, "Column headers");
+    const ListGeometry g = h.view->list_geometry();
+    ASSERT_EQ(row->children.size(), c.headers.size());
+    for (std::size_t i = 0; i < c.headers.size(); ++i) {
+      const auto& node = row->children[i];
+      EXPECT_EQ(node.role, vemo_ui::a11y::Role::ColumnHeader);
+      EXPECT_EQ(node.name, c.headers[i].name);
+      EXPECT_EQ(node.sort, c.headers[i].sort) << c.headers[i].name;
+      EXPECT_EQ(node.position, (std::pair<int, int>{static_cast<int>(i) + 1, static_cast<int>(c.headers.size())}));
+      // Its rectangle lies in the header band, where a press sorts by it.
+      ASSERT_TRUE(node.bounds);
+      EXPECT_EQ(g.column_at(node.bounds->center().x).has_value(), true);
+      EXPECT_DOUBLE_EQ(node.bounds->y1, g.header_height());
+    }
+  }
+  // The grid sorts from the toolbar; it has no headers.
+  Harness h;
+  h.view = FileView::grid(h.inputs(make_entries(3)));
+  h.layout({0, 0, 600, 400});
+  EXPECT_FALSE(h.view->column_headers_accessibility());
 }
 
 TEST(FileView, MeasureFollowsTheConstraint) {

@@ -17,6 +17,8 @@
 namespace vemo_ui {
 
 enum class ButtonStyle : unsigned char { Primary, Secondary, Destructive, Plain };
+// The theme's font size a label is written in.
+enum class ButtonFont : unsigned char { Body, Small };
 
 class Button : public Widget {
  public:
@@ -25,9 +27,12 @@ class Button : public Widget {
 
   Button& with_icon(icons::Icon icon);
   Button& with_size(Size size);
+  // At least `size`, wider when the icon and label need more (a translated label is never cut).
+  Button& with_min_size(Size size);
   Button& with_style(ButtonStyle style);
   Button& with_accessible_name(std::string name);
   Button& with_font_size(double points);
+  Button& with_font(ButtonFont font);
   Button& with_focus_on_press(FocusOnPress focus);
   void set_enabled(bool enabled) { enabled_ = enabled; }
   bool is_enabled() const { return enabled_; }
@@ -63,8 +68,12 @@ class Button : public Widget {
   vemo_actions::SharedControlQueue queue_;
   vemo_actions::ActionBinding binding_;
   std::optional<icons::Icon> icon_;
+  double font_for(const Theme& theme) const;
+
   std::optional<Size> size_;
+  std::optional<Size> min_size_;
   std::optional<double> font_size_;
+  ButtonFont font_ = ButtonFont::Body;
   ButtonStyle style_ = ButtonStyle::Secondary;
   FocusOnPress focus_on_press_ = FocusOnPress::Take;
   bool enabled_ = true;

@@ -3,10 +3,10 @@
 //
 // Wide (width ≥ collapse width): the sidebar takes `sidebar_width` on the left, less when the
 // content would get under `min_content_width`; the content takes the rest.
-// Narrow (width < collapse width): the content takes the whole width and a toggle button sits at
-// its bottom-left corner. open_sidebar() slides the sidebar in over the content with a scrim
-// behind it; a press on the scrim or Escape closes it. snap_open() opens it without the slide (for
-// still images and fixtures).
+// Narrow (width < collapse width): the content takes the whole width and a toggle button sits in a
+// band of its own below it, at the bottom-left corner. open_sidebar() slides the sidebar in over the content with a
+// scrim behind it; a press on the scrim or Escape closes it. snap_open() opens it without the slide (for still images
+// and fixtures).
 //
 // The toggle button reports its rectangle and invocations under "nav.sidebar_toggle".
 
