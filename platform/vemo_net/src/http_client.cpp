@@ -324,6 +324,10 @@ std::expected<Response, Error> Client::send(const Request& request) {
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  // HTTP/1.1 only: one request at a time gains nothing from HTTP/2, and a server that answers before
+  // reading the request body (a 404 to a PROPFIND) may reset an HTTP/2 stream, which would read as
+  // a lost connection instead of the server's answer.
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(config.timeout.count()));
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
