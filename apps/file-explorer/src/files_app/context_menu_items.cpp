@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "collab_types/uuid.h"
+#include "files_app/availability_menu.h"
 #include "files_app/explorer.h"
 #include "i18n/i18n.h"
 #include "model/archive_kind.h"
@@ -100,39 +101,25 @@ std::vector<const FileEntry*> selected_entries(const MenuSituation& s) {
 
 // ==== 2. Context menu ==============================================================================
 
-void add_availability_group(Lines& out, const std::vector<const FileEntry*>& selected) {
-  std::vector<const FileEntry*> tracked;
-  for (const FileEntry* e : selected) {
-    if (e->availability()) tracked.push_back(e);
-  }
-  if (tracked.empty()) return;
-  auto some = [&](auto&& pred) {
-    return std::ranges::any_of(tracked, [&](const FileEntry* e) { return pred(*e, *e->availability()); });
-  };
+// The rules are the ones the availability commands pick their targets by, so an offered item always
+// has something to act on.
+void add_availability_group(Lines& out, const MenuSituation& s) {
+  const AvailabilityMenu menu = availability_menu(s.entries, s.selected);
+  if (!menu.shown) return;
   out.separator();
-  if (some([](const FileEntry&, const AvailabilityProjection& a) { return a.policy == StoragePolicy::Automatic; })) {
-    out.add("files-keep-offline", cmd::KeepOffline{});
+  if (menu.keep_offline) out.add("files-keep-offline", cmd::KeepOffline{});
+  switch (menu.automatic_storage) {
+    case AutomaticStorageItem::UseAutomaticStorage:
+      out.add("files-use-automatic-storage", cmd::AutomaticStorage{});
+      break;
+    case AutomaticStorageItem::PinnedByParent:
+      out.push(MenuLine::inactive("files-pinned-by-parent", tr("files-pinned-by-parent")));
+      break;
+    case AutomaticStorageItem::Hidden:
+      break;
   }
-  if (some([](const FileEntry&, const AvailabilityProjection& a) {
-        return a.policy == StoragePolicy::Pinned && !a.policy_inherited;
-      })) {
-    out.add("files-use-automatic-storage", cmd::AutomaticStorage{});
-  } else if (some([](const FileEntry&, const AvailabilityProjection& a) {
-               return a.policy == StoragePolicy::Pinned && a.policy_inherited;
-             })) {
-    out.push(MenuLine::inactive("files-pinned-by-parent", tr("files-pinned-by-parent")));
-  }
-  if (some([](const FileEntry& e, const AvailabilityProjection& a) {
-        return !e.is_dir && a.policy == StoragePolicy::Automatic && !a.policy_inherited &&
-               a.transfer.phase == TransferPhase::Idle && a.residency.state != ResidencyState::NotResident;
-      })) {
-    out.add("files-free-local-space", cmd::FreeLocalSpace{});
-  }
-  if (some([](const FileEntry&, const AvailabilityProjection& a) {
-        return a.residency.state != ResidencyState::Resident && a.transfer.phase == TransferPhase::Idle;
-      })) {
-    out.add("files-retry-download", cmd::RetryTransfer{});
-  }
+  if (menu.free_local_space) out.add("files-free-local-space", cmd::FreeLocalSpace{});
+  if (menu.retry_download) out.add("files-retry-download", cmd::RetryTransfer{});
 }
 
 struct Choice {
@@ -353,7 +340,7 @@ std::vector<MenuLine> folder_context_menu(const MenuSituation& s) {
     out.add("files-archive-compress", cmd::CompressSelection{});
   }
   // 2. Availability.
-  add_availability_group(out, selected);
+  add_availability_group(out, s);
   // 3. One entry.
   if (selected.size() == 1) add_single_selection_group(out, s, *selected.front());
   // 4. Always.
