@@ -37,8 +37,8 @@ static_assert(UnbuiltKinds::none_taken_by<NavigationCommands> && UnbuiltKinds::n
                   UnbuiltKinds::none_taken_by<ClipboardCommands> && UnbuiltKinds::none_taken_by<TrashCommands> &&
                   UnbuiltKinds::none_taken_by<ArchiveCommands> && UnbuiltKinds::none_taken_by<SheetCommands> &&
                   UnbuiltKinds::none_taken_by<FavouriteCommands> && UnbuiltKinds::none_taken_by<DragCommands> &&
-                  UnbuiltKinds::none_taken_by<AvailabilityCommands> &&
-                  UnbuiltKinds::none_taken_by<MenuCommands> && UnbuiltKinds::none_taken_by<RemoteCommands>,
+                  UnbuiltKinds::none_taken_by<AvailabilityCommands> && UnbuiltKinds::none_taken_by<MenuCommands> &&
+                  UnbuiltKinds::none_taken_by<RemoteCommands>,
               "a kind with a handler is still listed as not built");
 
 // Steps that change nothing shown, so the layout is not rebuilt for them.

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "archive/archive_browser.h"
 #include "fileops/create_folder.h"
@@ -67,7 +68,10 @@ Explorer::Explorer(std::optional<std::filesystem::path> config_folder, std::opti
   if (first_folder) {
     // The start folder stays the step back, but only the folder asked for is listed.
     state_.current_path = start;
+    // No window shows yet to keep responsive: the folder is waited for, however long it takes.
+    const Clock::duration wait = std::exchange(load_wait_, std::chrono::hours(24));
     navigate_to(*first_folder);
+    load_wait_ = wait;
   } else {
     // The start folder is listed like any load, but without a history step or status.
     ++listings_;
@@ -192,12 +196,13 @@ Explorer::Clock::time_point Explorer::next_wake() const {
 }
 
 void Explorer::take_background_results() {
+  take_load();
   CommandContext ctx = context();
   take_remote_result(ctx);
 }
 
 bool Explorer::background_work_running() const {
-  return state_.remote.slot.busy();
+  return pending_load_.has_value() || state_.remote.slot.busy();
 }
 
 void Explorer::sync(Clock::time_point now) {
@@ -326,12 +331,37 @@ void Explorer::load_folder(const std::filesystem::path& path) {
     std::filesystem::create_directories(*trash, ignored);
   }
   ++listings_;
-  auto listed = list_shown_folder(shown_listing(path));
+  // A load still running for another folder is dropped: its result would be for a folder left.
+  load_slot_ = {};
+  pending_load_.reset();
+  load_slot_.start([shown = shown_listing(path)] { return list_shown_folder(shown); });
+  if (load_wait_ > Clock::duration{}) {
+    if (auto listed = load_slot_.take_waiting(load_wait_)) {
+      finish_load(path, std::move(*listed));
+      return;
+    }
+  }
+  // A slow folder: the loading page shows it until a later sync takes the listing.
+  pending_load_ = path;
+  show_loaded(path, {}, std::nullopt);
+  state_.loading = true;
+}
+
+void Explorer::finish_load(const std::filesystem::path& path, Listing listed) {
   if (listed) {
     show_loaded(path, std::move(*listed), std::nullopt);
   } else {
     show_loaded(path, {}, describe(listed.error()));
   }
+}
+
+void Explorer::take_load() {
+  if (!pending_load_) return;
+  auto listed = load_slot_.take();
+  if (!listed) return;
+  const std::filesystem::path path = std::move(*pending_load_);
+  pending_load_.reset();
+  finish_load(path, std::move(*listed));
 }
 
 void Explorer::show_loaded(const std::filesystem::path& path, std::vector<FileEntry> entries,

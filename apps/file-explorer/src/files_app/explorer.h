@@ -24,9 +24,11 @@
 #include "favorites/favorites.h"
 #include "fileops/file_error.h"
 #include "fileops/transfer_all.h"
+#include "files_app/background_relist.h"
 #include "files_app/explorer_state.h"
 #include "vemo_actions/action.h"
 #include "vemo_actions/control.h"
+#include "vemo_sys/result_slot.h"
 
 namespace vemo_ui::persist {
 class Document;
@@ -35,9 +37,6 @@ class Document;
 namespace fe {
 
 struct CommandContext;
-struct ShownListing;
-struct RelistResult;
-class BackgroundRelist;
 
 // Offers a control invocation to the window's own controls (the root widget's children).
 using ControlRouter = std::function<vemo_actions::ControlAnswer(std::string_view control_id, std::string_view option)>;
@@ -129,7 +128,9 @@ class Explorer {
   // Replaces the status message with the first 512 characters of `text`.
   void set_status(std::string text);
   void clear_status();
-  // Opens a folder: lists it (or keeps why not), resets the per-folder state.
+  // Opens a folder: lists it (or keeps why not), resets the per-folder state. The listing runs on a
+  // background worker; a folder that takes longer than the load wait shows the loading page until
+  // a later `sync` takes its result.
   void load_folder(const std::filesystem::path& path);
   // Navigation history: a new step unless it is the folder shown, which is then reloaded.
   void navigate_to(const std::filesystem::path& path);
@@ -179,6 +180,9 @@ class Explorer {
   void start_relist(Clock::time_point now);
   void take_relist(Clock::time_point now, Clock::duration grace);
   void apply_relist(RelistResult result);
+  // Shows a finished load of `path`: its entries, or why it could not be listed.
+  void finish_load(const std::filesystem::path& path, Listing listed);
+  void take_load();
   CommandContext context();
 
   ExplorerState state_;
@@ -194,6 +198,13 @@ class Explorer {
   // How long a re-listing is waited for when it starts: a small folder is done within it, so it
   // needs no second wake.
   Clock::duration relist_grace_ = std::chrono::milliseconds(2);
+  // The folder being loaded on its worker while the loading page shows; a new load drops it.
+  vemo_sys::ResultSlot<Listing> load_slot_;
+  std::optional<std::filesystem::path> pending_load_;
+  // How long a load is waited for before the loading page shows: most folders are listed within
+  // it, so going somewhere does not flash the page. Loads at launch are always waited for; with no
+  // wait at all every load is left to a later sync.
+  Clock::duration load_wait_ = std::chrono::milliseconds(250);
   std::uint64_t listings_ = 0;  // folder listings started, loads and re-listings alike
   bool structure_dirty_ = true;
 };

@@ -19,10 +19,9 @@ struct KindList {
   static constexpr bool none_taken_by = (!std::is_invocable_v<Handler, const Kinds&> && ...);
 };
 
-using UnbuiltKinds =
-    KindList<cmd::SendNearby, cmd::NearbyChooseDevice, cmd::NearbyChooseDestination, cmd::NearbyAccept,
-             cmd::NearbyRetry, cmd::NearbyCancel, cmd::ShowSharing, cmd::ShowHistory,
-             cmd::CreateShareLink, cmd::ChangeShare, cmd::HistoryChange, cmd::MergeReview>;
+using UnbuiltKinds = KindList<cmd::SendNearby, cmd::NearbyChooseDevice, cmd::NearbyChooseDestination, cmd::NearbyAccept,
+                              cmd::NearbyRetry, cmd::NearbyCancel, cmd::ShowSharing, cmd::ShowHistory,
+                              cmd::CreateShareLink, cmd::ChangeShare, cmd::HistoryChange, cmd::MergeReview>;
 
 struct UnbuiltCommands {
   template <class Kind>

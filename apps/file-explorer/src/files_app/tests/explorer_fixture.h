@@ -23,6 +23,18 @@ struct ExplorerTestProbe {
   static std::uint64_t listings(const Explorer& explorer) { return explorer.listings_; }
   // How long a starting re-listing is waited for; zero leaves every result to a later sync.
   static void set_relist_grace(Explorer& explorer, Explorer::Clock::duration grace) { explorer.relist_grace_ = grace; }
+  // How long a load is waited for before the loading page shows; zero leaves every load to a sync.
+  static void set_load_wait(Explorer& explorer, Explorer::Clock::duration wait) { explorer.load_wait_ = wait; }
+  // Syncs until the pending load (if any) is shown; false after `limit`.
+  static bool finish_load(Explorer& explorer, std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+    const auto end = Explorer::Clock::now() + limit;
+    while (explorer.state().loading) {
+      if (Explorer::Clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      explorer.take_background_results();
+    }
+    return true;
+  }
   // Syncs at `now` until the running re-listing (if any) has been taken; false after `limit`.
   static bool finish_relist(Explorer& explorer, Explorer::Clock::time_point now,
                             std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
