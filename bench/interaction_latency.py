@@ -9,6 +9,9 @@ XDG folders on a generated folder, and measures from the outside:
   idle      CPU time (user + system, from /proc/PID/stat) the program spends per minute while
             nobody talks to it: the periodic re-listing of an unchanged folder
   a11y      the time to answer {"op":"a11y"}: one frame, then the accessibility tree as JSON
+  remote    selection moves while a remote file operation waits on the network (a loopback server
+            that accepts no connection), against the same moves before it started: the UI thread
+            must not wait on the network, so the ratio stays near 1
 
 With --baseline BIN the same measurements run against a second build in the same run, alternating
 between the two programs, and the ratio baseline / candidate is printed for every figure.
@@ -17,11 +20,13 @@ between the two programs, and the ratio baseline / candidate is printed for ever
       --baseline /tmp/base/build/bin/file-explorer latency --size 1280x800 --size 3840x2160
   bench/interaction_latency.py --program build/bin/file-explorer idle --entries 100 --seconds 30
   bench/interaction_latency.py --program build/bin/file-explorer a11y --entries 100000
+  bench/interaction_latency.py --program build/bin/file-explorer remote
 """
 
 import argparse
 import json
 import os
+import socket
 import statistics
 import subprocess
 import sys
@@ -97,7 +102,7 @@ def settle(x: Explorer):
     for _ in range(200):
         snap, _ = x.ask({"op": "snapshot"})
         s = snap.get("snapshot") or {}
-        if not s.get("loading", False):
+        if not s.get("is_loading", False):
             return
         time.sleep(0.05)
 
@@ -147,6 +152,46 @@ def measure_a11y(program: str, folder: Path, rounds: int, home: Path) -> tuple[l
         x.close()
 
 
+def write_stalled_account(home: Path, port: int):
+    """A WebDAV account whose server accepts no connection, with its credential in the vault."""
+    store = home / ".config" / "vemo-accounts"
+    (store / "secrets").mkdir(parents=True, exist_ok=True)
+    os.chmod(store / "secrets", 0o700)
+    account = {"id": "stalled", "kind": "webdav", "label": "Stalled", "user_name": "alice",
+               "options": {"server_url": f"https://127.0.0.1:{port}/dav/"}}
+    (store / "accounts.json").write_text(json.dumps({"version": 1, "accounts": [account]}))
+    secret = store / "secrets" / "stalled"
+    secret.write_text("s3cret\n")
+    os.chmod(secret, 0o600)
+
+
+def measure_remote(program: str, folder: Path, presses: int, home: Path) -> tuple[list[float], list[float]]:
+    # Connections complete in the kernel's backlog, but nothing ever answers the TLS handshake: the
+    # operation waits on the network until the client's timeout.
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    write_stalled_account(home, listener.getsockname()[1])
+    x = Explorer(program, folder, "1280x800", home)
+    try:
+        settle(x)
+        x.ask({"op": "key", "key": "Down"})
+
+        def moves() -> list[float]:
+            return [x.ask({"op": "key", "key": "Down" if i % 2 == 0 else "Up"})[1] for i in range(presses)]
+
+        before = moves()
+        started, _ = x.ask({"op": "invoke", "kind": 1, "action": "files.remote-dav",
+                            "payload": ["browse", "stalled"], "request": "2" * 32})
+        if started.get("outcome") != "pending":
+            raise RuntimeError("the remote operation did not wait: " + json.dumps(started))
+        during = moves()
+        return before, during
+    finally:
+        x.close()
+        listener.close()
+
+
 def ms(v: float) -> str:
     return f"{v * 1000:8.2f} ms"
 
@@ -185,6 +230,9 @@ def main() -> int:
     a11y = sub.add_parser("a11y", help="accessibility tree export")
     a11y.add_argument("--entries", type=int, default=100000)
     a11y.add_argument("--rounds", type=int, default=5)
+    remote = sub.add_parser("remote", help="selection moves while a remote operation waits on the network")
+    remote.add_argument("--entries", type=int, default=100)
+    remote.add_argument("--presses", type=int, default=200)
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="fe-bench-") as tmp:
@@ -216,6 +264,13 @@ def main() -> int:
                     results[name] = measure_idle(program, folder, args.seconds, home)
                     print(f"  {name:9s} {results[name]:8.3f} s CPU per minute")
                 ratio_line("CPU", results)
+        elif args.what == "remote":
+            folder = make_folder(work, args.entries)
+            print(f"selection move, {args.entries} entries, before and while a remote operation waits:")
+            for name, program in programs(args):
+                before, during = measure_remote(program, folder, args.presses, home)
+                b, d = statistics.median(before), statistics.median(during)
+                print(f"  {name:9s} before median {ms(b)}   during median {ms(d)}   during / before = {d / b:.2f}x")
         else:
             folder = make_folder(work, args.entries)
             print(f"accessibility tree, {args.entries} entries:")
