@@ -68,8 +68,8 @@ Explorer::Explorer(std::optional<std::filesystem::path> config_folder, std::opti
   if (first_folder) {
     // The start folder stays the step back, but only the folder asked for is listed.
     state_.current_path = start;
-    // No window shows yet to keep responsive: the folder is waited for, however long it takes.
-    const Clock::duration wait = std::exchange(load_wait_, std::chrono::hours(24));
+    // No window shows yet to keep responsive: the folder is listed right here.
+    const Clock::duration wait = std::exchange(load_wait_, kListHere);
     navigate_to(*first_folder);
     load_wait_ = wait;
   } else {
@@ -334,6 +334,10 @@ void Explorer::load_folder(const std::filesystem::path& path) {
   // A load still running for another folder is dropped: its result would be for a folder left.
   load_slot_ = {};
   pending_load_.reset();
+  if (load_wait_ == kListHere) {
+    finish_load(path, list_shown_folder(shown_listing(path)));
+    return;
+  }
   load_slot_.start([shown = shown_listing(path)] { return list_shown_folder(shown); });
   if (load_wait_ > Clock::duration{}) {
     if (auto listed = load_slot_.take_waiting(load_wait_)) {

@@ -205,6 +205,8 @@ class Explorer {
   // it, so going somewhere does not flash the page. Loads at launch are always waited for; with no
   // wait at all every load is left to a later sync.
   Clock::duration load_wait_ = std::chrono::milliseconds(250);
+  // As a load wait: list on this thread (at launch, before any window shows).
+  static constexpr Clock::duration kListHere = Clock::duration::max();
   std::uint64_t listings_ = 0;  // folder listings started, loads and re-listings alike
   bool structure_dirty_ = true;
 };
